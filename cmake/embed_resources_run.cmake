@@ -1,0 +1,18 @@
+# Script mode: writes OUT, a C++ source with one byte array per file and the
+# table that package/embedded_resources.h declares.
+set(body "// Generated at build time; do not edit.\n#include \"package/embedded_resources.h\"\n\nnamespace isp {\nnamespace {\n")
+set(table "")
+list(LENGTH NAMES count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE 0 ${last})
+  list(GET NAMES ${i} name)
+  list(GET FILES ${i} file)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR size "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char kData${i}[${size} + 1] = {${bytes}0};\n")
+  string(APPEND table "    {\"${name}\", kData${i}, ${size}},\n")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst EmbeddedResource kEmbeddedResources[] = {\n${table}};\nconst std::size_t kEmbeddedResourceCount = ${count};\n\n}  // namespace isp\n")
+file(WRITE ${OUT} "${body}")

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace isp {
+
+// The fourteen image classes. The record length of a program selects one;
+// its letter names the loader family.
+enum class ImageClass : std::uint8_t {
+  kA32, kA64, kB24, kB52, kB56, kB120, kB248, kB504,
+  kC8, kC28, kC32, kC56, kC130, kD512
+};
+inline constexpr int kImageClassCount = 14;
+
+enum class SignatureKind : std::uint8_t { kTable, kCheck };
+enum class ByteOrder : std::uint8_t { kLeastFirst, kMostFirst };
+enum class ReadyMatch : std::uint8_t { kEquals, kContains, kEndsWith };
+
+// Everything that differs by image class, in one row per class. Every rule
+// that depends on the class reads it from here.
+struct ImageClassInfo {
+  ImageClass id;
+  std::string_view name;
+  char family;                    // loader family letter: 'A', 'B', 'C' or 'D'
+  std::uint32_t recordLength;     // enciphered image plus the 4-byte check word
+  std::uint32_t imageLength;      // recordLength - 4
+  std::uint32_t headerOffset;     // where the 64-byte program header lies
+  int blocks;                     // program area in 128-byte blocks
+  int firstBlock;                 // blocks below hold the loader and are never touched
+  std::uint32_t addressBase;      // device address of block 0
+  int highBlocksFrom;             // from this block on, addresses start again at highBase
+  std::uint32_t highBase;
+  int addressBytes;               // 2 or 3 address bytes in block commands
+  ByteOrder addressOrder;
+  SignatureKind signature;
+  std::uint32_t signatureTableOffset;  // table kind only
+  std::uint32_t shortWaitMs;
+  std::uint32_t longWaitMs;
+  bool longWaitShowsProgress;
+  int blankCheckStep;             // progress added per "." of the blank check (of 8192)
+  std::string_view readyText;     // what the loader answers to the ready request
+  ReadyMatch readyMatch;
+  int optionBytesOffset;          // -1 when the class carries no option bytes
+  int optionBytesCompared;        // how many of the 7 option bytes the device reports
+
+  std::uint32_t ProgramAreaBytes() const { return static_cast<std::uint32_t>(blocks) * 128u; }
+  bool HasOptionBytes() const { return optionBytesOffset >= 0; }
+};
+
+inline constexpr int kOptionByteCount = 7;
+inline constexpr std::uint32_t kBlockSize = 128;
+
+const ImageClassInfo& ClassInfo(ImageClass c);
+const std::vector<ImageClassInfo>& AllImageClasses();
+std::optional<ImageClass> ClassForRecordLength(std::uint32_t recordLength);
+// Case-insensitive lookup by name ("A32", "c130").
+std::optional<ImageClass> ClassByName(std::string_view name);
+
+// Device address of block b and its address bytes in the order the loader expects.
+std::uint32_t BlockAddress(const ImageClassInfo& info, int block);
+std::vector<std::uint8_t> BlockAddressBytes(const ImageClassInfo& info, int block);
+
+}  // namespace isp

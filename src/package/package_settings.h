@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/ini_file.h"
+
+namespace isp {
+
+// The secrets of the package format and of test mode. Each one is a setting
+// whose default is the built-in value; an INI file may replace it. None of
+// them is ever printed.
+struct PackageSettings {
+  std::uint32_t lengthMask = 0x3C5A9E17u;  // trailer = record length XOR mask
+  std::uint32_t keySeed = 0xB7E15163u;     // start of the record cipher's key state
+  std::uint32_t sumSeed = 0x243F6A88u;     // start of its sum state (the check word)
+  std::uint8_t tailSeedA = 0x6B;           // seed pair of the image tail check
+  std::uint8_t tailSeedB = 0xD2;
+  std::uint32_t hashSeed = 0x8F1BBCDCu;    // start of the message hash
+  std::string markerContent = std::string("ISPTEST\r\n", 9);
+  std::string markerPath = DefaultMarkerPath();
+
+  static std::string DefaultMarkerPath();
+
+  // Overrides the defaults with the values of section [package] that are
+  // present and well formed; others keep their defaults.
+  void ApplyIni(const IniFile& ini);
+};
+
+}  // namespace isp
