@@ -7,10 +7,14 @@ namespace isp {
 namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 }  // namespace
 
-char HexDigit(std::uint8_t nibble) { return kHexDigits[nibble & 0x0F]; }
+char HexDigit(std::uint8_t nibble) {
+  return kHexDigits[nibble & 0x0F];
+}
 
 ShortStr ByteToHex(std::uint8_t b) {
   ShortStr s;
@@ -41,7 +45,8 @@ char DecDigit(std::uint16_t nibble) {
 
 std::string DecimalText(long long value, int width) {
   std::string s = std::to_string(value);
-  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+  if (static_cast<int>(s.size()) < width)
+    s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
   return s;
 }
 
@@ -51,6 +56,8 @@ std::string UpStr(const std::string& text) {
   return s;
 }
 
-ShortStr UpStr(const ShortStr& text) { return ShortStr(UpStr(text.str())); }
+ShortStr UpStr(const ShortStr& text) {
+  return ShortStr(UpStr(text.str()));
+}
 
 }  // namespace isp

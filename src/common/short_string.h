@@ -51,7 +51,8 @@ class ShortStr {
     if (n < bytes_.size()) bytes_.resize(n);
   }
   ShortStr Sub(std::size_t pos, std::size_t count = kMax) const {
-    return pos >= bytes_.size() ? ShortStr() : ShortStr(std::string_view(bytes_).substr(pos, count));
+    return pos >= bytes_.size() ? ShortStr()
+                                : ShortStr(std::string_view(bytes_).substr(pos, count));
   }
 
   friend bool operator==(const ShortStr&, const ShortStr&) = default;

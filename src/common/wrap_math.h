@@ -7,11 +7,17 @@
 // wrap-around of the unsigned types.
 namespace isp {
 
-constexpr std::uint8_t Rol8(std::uint8_t v) { return static_cast<std::uint8_t>((v << 1) | (v >> 7)); }
-constexpr std::uint8_t Ror8(std::uint8_t v) { return static_cast<std::uint8_t>((v >> 1) | (v << 7)); }
+constexpr std::uint8_t Rol8(std::uint8_t v) {
+  return static_cast<std::uint8_t>((v << 1) | (v >> 7));
+}
+constexpr std::uint8_t Ror8(std::uint8_t v) {
+  return static_cast<std::uint8_t>((v >> 1) | (v << 7));
+}
 constexpr std::uint16_t Rol16(std::uint16_t v) {
   return static_cast<std::uint16_t>((v << 1) | (v >> 15));
 }
-constexpr std::uint32_t Rol32(std::uint32_t v) { return (v << 1) | (v >> 31); }
+constexpr std::uint32_t Rol32(std::uint32_t v) {
+  return (v << 1) | (v >> 31);
+}
 
 }  // namespace isp

@@ -18,7 +18,8 @@ std::array<std::uint8_t, 4> TableSignature(char family, const std::uint8_t* bloc
 std::array<std::uint8_t, 4> CheckSignature(const std::uint8_t* block) {
   TwoByteCheck check(protocol::kBlockCheckSeedA, protocol::kBlockCheckSeedB);
   check.Add(block, kBlockSize);
-  return {check.a, check.b, static_cast<std::uint8_t>(~check.a), static_cast<std::uint8_t>(~check.b)};
+  return {check.a, check.b, static_cast<std::uint8_t>(~check.a),
+          static_cast<std::uint8_t>(~check.b)};
 }
 
 }  // namespace isp

@@ -17,6 +17,9 @@ struct IdentEntry {
   bool prototype;
 };
 inline constexpr std::size_t kIdentTableSize = 1081;
+// The version code that the prototype entry carries; never a real version
+// code, since bits 14..12 are set.
+inline constexpr std::uint16_t kPrototypeVersionCode = 0xFFFF;
 
 // The table as generated into data/ident_table.inc.
 const IdentEntry* IdentTable();
@@ -27,12 +30,12 @@ const IdentEntry* PrototypeEntry();
 
 // Identifies a program from its second header (empty or 64 bytes) and its
 // tail check: a valid header decides; otherwise the table does.
-void IdentifyByCheck(const ShortStr& header, std::uint16_t value,
-                     ProgramDescription& description, std::uint8_t& language, bool& clock24);
+void IdentifyByCheck(const ShortStr& header, std::uint16_t value, ProgramDescription& description,
+                     std::uint8_t& language, bool& clock24);
 
 // The tail check of an A32/A64 image of length n: the two-byte check of the
 // last 128 bytes from the tail seed pair.
-std::uint16_t TailCheck(const std::uint8_t* image, std::size_t length,
-                        std::uint8_t seedA, std::uint8_t seedB);
+std::uint16_t TailCheck(const std::uint8_t* image, std::size_t length, std::uint8_t seedA,
+                        std::uint8_t seedB);
 
 }  // namespace isp

@@ -38,9 +38,13 @@ const std::vector<ImageClassInfo> kClasses = {
 
 }  // namespace
 
-const std::vector<ImageClassInfo>& AllImageClasses() { return kClasses; }
+const std::vector<ImageClassInfo>& AllImageClasses() {
+  return kClasses;
+}
 
-const ImageClassInfo& ClassInfo(ImageClass c) { return kClasses[static_cast<std::size_t>(c)]; }
+const ImageClassInfo& ClassInfo(ImageClass c) {
+  return kClasses[static_cast<std::size_t>(c)];
+}
 
 std::optional<ImageClass> ClassForRecordLength(std::uint32_t recordLength) {
   for (const auto& info : kClasses) {
@@ -52,8 +56,10 @@ std::optional<ImageClass> ClassForRecordLength(std::uint32_t recordLength) {
 std::optional<ImageClass> ClassByName(std::string_view name) {
   for (const auto& info : kClasses) {
     if (std::equal(info.name.begin(), info.name.end(), name.begin(), name.end(),
-                   [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
-                                               std::toupper(static_cast<unsigned char>(b)); })) {
+                   [](char a, char b) {
+                     return std::toupper(static_cast<unsigned char>(a)) ==
+                            std::toupper(static_cast<unsigned char>(b));
+                   })) {
       return info.id;
     }
   }

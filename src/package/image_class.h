@@ -10,8 +10,20 @@ namespace isp {
 // The fourteen image classes. The record length of a program selects one;
 // its letter names the loader family.
 enum class ImageClass : std::uint8_t {
-  kA32, kA64, kB24, kB52, kB56, kB120, kB248, kB504,
-  kC8, kC28, kC32, kC56, kC130, kD512
+  kA32,
+  kA64,
+  kB24,
+  kB52,
+  kB56,
+  kB120,
+  kB248,
+  kB504,
+  kC8,
+  kC28,
+  kC32,
+  kC56,
+  kC130,
+  kD512
 };
 inline constexpr int kImageClassCount = 14;
 
@@ -24,27 +36,27 @@ enum class ReadyMatch : std::uint8_t { kEquals, kContains, kEndsWith };
 struct ImageClassInfo {
   ImageClass id;
   std::string_view name;
-  char family;                    // loader family letter: 'A', 'B', 'C' or 'D'
-  std::uint32_t recordLength;     // enciphered image plus the 4-byte check word
-  std::uint32_t imageLength;      // recordLength - 4
-  std::uint32_t headerOffset;     // where the 64-byte program header lies
-  int blocks;                     // program area in 128-byte blocks
-  int firstBlock;                 // blocks below hold the loader and are never touched
-  std::uint32_t addressBase;      // device address of block 0
-  int highBlocksFrom;             // from this block on, addresses start again at highBase
+  char family;                 // loader family letter: 'A', 'B', 'C' or 'D'
+  std::uint32_t recordLength;  // enciphered image plus the 4-byte check word
+  std::uint32_t imageLength;   // recordLength - 4
+  std::uint32_t headerOffset;  // where the 64-byte program header lies
+  int blocks;                  // program area in 128-byte blocks
+  int firstBlock;              // blocks below hold the loader and are never touched
+  std::uint32_t addressBase;   // device address of block 0
+  int highBlocksFrom;          // from this block on, addresses start again at highBase
   std::uint32_t highBase;
-  int addressBytes;               // 2 or 3 address bytes in block commands
+  int addressBytes;  // 2 or 3 address bytes in block commands
   ByteOrder addressOrder;
   SignatureKind signature;
   std::uint32_t signatureTableOffset;  // table kind only
   std::uint32_t shortWaitMs;
   std::uint32_t longWaitMs;
   bool longWaitShowsProgress;
-  int blankCheckStep;             // progress added per "." of the blank check (of 8192)
-  std::string_view readyText;     // what the loader answers to the ready request
+  int blankCheckStep;          // progress added per "." of the blank check (of 8192)
+  std::string_view readyText;  // what the loader answers to the ready request
   ReadyMatch readyMatch;
-  int optionBytesOffset;          // -1 when the class carries no option bytes
-  int optionBytesCompared;        // how many of the 7 option bytes the device reports
+  int optionBytesOffset;    // -1 when the class carries no option bytes
+  int optionBytesCompared;  // how many of the 7 option bytes the device reports
 
   std::uint32_t ProgramAreaBytes() const { return static_cast<std::uint32_t>(blocks) * 128u; }
   bool HasOptionBytes() const { return optionBytesOffset >= 0; }

@@ -16,7 +16,7 @@ struct PackageSettings {
   std::uint32_t sumSeed = 0x243F6A88u;     // start of its sum state (the check word)
   std::uint8_t tailSeedA = 0x6B;           // seed pair of the image tail check
   std::uint8_t tailSeedB = 0xD2;
-  std::uint32_t hashSeed = 0x8F1BBCDCu;    // start of the message hash
+  std::uint32_t hashSeed = 0x8F1BBCDCu;  // start of the message hash
   std::string markerContent = std::string("ISPTEST\r\n", 9);
   std::string markerPath = DefaultMarkerPath();
 

@@ -12,7 +12,12 @@ inline constexpr std::size_t kHeaderSize = 64;
 inline constexpr std::uint8_t kNoLanguage = 255;
 
 // Description kinds of a program description.
-enum class DescKind : std::uint8_t { kPrototype = 0, kUnknown = 1, kVersionOnly = 2, kHeaderText = 3 };
+enum class DescKind : std::uint8_t {
+  kPrototype = 0,
+  kUnknown = 1,
+  kVersionOnly = 2,
+  kHeaderText = 3
+};
 
 // A program description: the device type code, the kind and the text
 // ("unknown", "prototype", version digits, or version, date and header text).
@@ -43,11 +48,11 @@ std::string VersionText(const ProgramDescription& description);
 
 // What a header says, for building one (the packaging tool and test fixtures).
 struct HeaderFields {
-  int kind = 3;                      // 1..4
-  std::uint8_t deviceType = 0;       // kinds 3 and 4
-  std::string version = "1.00";      // "d.dd"
-  std::string date = "2026-01-01";   // "yyyy-mm-dd", kinds 2..4
-  std::string text;                  // kinds 3 and 4: padded with blanks to 32 bytes
+  int kind = 3;                         // 1..4
+  std::uint8_t deviceType = 0;          // kinds 3 and 4
+  std::string version = "1.00";         // "d.dd"
+  std::string date = "2026-01-01";      // "yyyy-mm-dd", kinds 2..4
+  std::string text;                     // kinds 3 and 4: padded with blanks to 32 bytes
   std::uint8_t language = kNoLanguage;  // kind 4
 };
 // Builds a valid 64-byte header (unused bytes 0xFF). Throws std::invalid_argument
