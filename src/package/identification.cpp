@@ -37,7 +37,9 @@ std::string VersionCodeText(std::uint16_t code) {
 
 }  // namespace
 
-const IdentEntry* IdentTable() { return kTable.data(); }
+const IdentEntry* IdentTable() {
+  return kTable.data();
+}
 
 const IdentEntry* FindByTailCheck(std::uint16_t tailCheck) {
   return FindEntry([=](const IdentEntry& e) { return e.tailCheck == tailCheck; });
@@ -51,8 +53,8 @@ const IdentEntry* PrototypeEntry() {
   return FindEntry([](const IdentEntry& e) { return e.prototype; });
 }
 
-void IdentifyByCheck(const ShortStr& header, std::uint16_t value,
-                     ProgramDescription& description, std::uint8_t& language, bool& clock24) {
+void IdentifyByCheck(const ShortStr& header, std::uint16_t value, ProgramDescription& description,
+                     std::uint8_t& language, bool& clock24) {
   clock24 = true;
   language = kNoLanguage;
   if (!header.empty()) {
@@ -65,7 +67,8 @@ void IdentifyByCheck(const ShortStr& header, std::uint16_t value,
   } else if (entry->prototype) {
     description = ProgramDescription{0, DescKind::kPrototype, "prototype"};
   } else {
-    description = ProgramDescription{0, DescKind::kVersionOnly, VersionCodeText(entry->versionCode)};
+    description =
+        ProgramDescription{0, DescKind::kVersionOnly, VersionCodeText(entry->versionCode)};
     clock24 = (entry->versionCode & 0x8000) != 0;
   }
 }

@@ -12,20 +12,19 @@ namespace {
 
 // Searched in this order: the first name found in a text decides.
 constexpr std::array<std::string_view, 21> kLanguageNames = {
-    "POLISH",    "ENGLISH",   "UKRAINIAN", "RUSSIAN",   "GERMAN",   "SLOVAK",
-    "ITALIAN",   "CZECH",     "HUNGARIAN", "DUTCH",     "IRELAND",  "NORWEGIAN",
-    "DANISH",    "ICELANDIC", "GREEK",     "FRENCH",    "SPANISH",  "PORTUGUESE",
-    "FINNISH",   "SLOVENIAN", "SWEDISH"};
+    "POLISH", "ENGLISH",   "UKRAINIAN", "RUSSIAN",    "GERMAN",    "SLOVAK",    "ITALIAN",
+    "CZECH",  "HUNGARIAN", "DUTCH",     "IRELAND",    "NORWEGIAN", "DANISH",    "ICELANDIC",
+    "GREEK",  "FRENCH",    "SPANISH",   "PORTUGUESE", "FINNISH",   "SLOVENIAN", "SWEDISH"};
 
 // Where the fields of each header kind lie.
 struct Layout {
-  std::size_t version;      // "d.dd"
-  std::size_t date;         // " yyyy-mm-dd", or 0 when the kind has no date
-  std::size_t text;         // 32-byte text, or 0 when the kind has none
-  std::size_t check;        // check byte
-  std::size_t language;     // language byte, or 0 when the kind has none
-  std::size_t descEnd;      // description text is [version, descEnd)
-  bool hasDevice;           // byte 1 is the device type code
+  std::size_t version;   // "d.dd"
+  std::size_t date;      // " yyyy-mm-dd", or 0 when the kind has no date
+  std::size_t text;      // 32-byte text, or 0 when the kind has none
+  std::size_t check;     // check byte
+  std::size_t language;  // language byte, or 0 when the kind has none
+  std::size_t descEnd;   // description text is [version, descEnd)
+  bool hasDevice;        // byte 1 is the device type code
 };
 
 constexpr std::size_t kTextLength = 32;
@@ -40,7 +39,9 @@ const Layout* LayoutOf(std::uint8_t kind) {
   return kind >= 1 && kind <= 4 ? &kLayouts[kind - 1] : nullptr;
 }
 
-bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+bool IsDigit(std::uint8_t b) {
+  return b >= '0' && b <= '9';
+}
 
 // Fixed characters and digits of a pattern: 'd' stands for a digit.
 bool Matches(const ShortStr& h, std::size_t at, std::string_view pattern) {
@@ -83,7 +84,8 @@ void RequireDigits(const std::string& value, std::string_view pattern, const cha
     const auto b = static_cast<std::uint8_t>(value[i]);
     ok = pattern[i] == 'd' ? IsDigit(b) : value[i] == pattern[i];
   }
-  if (!ok) throw std::invalid_argument(std::string(what) + " must look like " + std::string(pattern));
+  if (!ok)
+    throw std::invalid_argument(std::string(what) + " must look like " + std::string(pattern));
 }
 
 }  // namespace

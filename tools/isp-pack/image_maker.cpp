@@ -16,7 +16,9 @@ constexpr std::uint8_t kErased = 0xFF;
 // Second header position of a header-less image: the 64 bytes before the tail.
 constexpr std::size_t kSecondHeaderFromEnd = 192;
 
-bool IsHeaderKind(std::uint8_t b) { return b >= 1 && b <= 4; }
+bool IsHeaderKind(std::uint8_t b) {
+  return b >= 1 && b <= 4;
+}
 
 void PlaceProgram(const ImageRequest& request, const ImageClassInfo& info,
                   std::vector<std::uint8_t>& image) {
@@ -53,7 +55,8 @@ void PlaceHeader(const ImageRequest& request, const ImageClassInfo& info,
 void PlaceTail(const TailIdentity& identity, const ImageClassInfo& info,
                const PackageSettings& settings, std::vector<std::uint8_t>& image) {
   if (info.family != 'A') {
-    throw PackError("class " + std::string(info.name) + " cannot be header-less (A32 and A64 only)");
+    throw PackError("class " + std::string(info.name) +
+                    " cannot be header-less (A32 and A64 only)");
   }
   const IdentEntry* entry =
       identity.prototype ? PrototypeEntry() : FindByVersionCode(identity.versionCode);

@@ -1,22 +1,33 @@
 #include "package_writer.h"
 
+#include <limits>
 #include <string>
 
 #include "pack_error.h"
-#include "package/image_class.h"
 #include "package/record_cipher.h"
 
 namespace isp::pack {
 
+namespace {
+
+constexpr std::size_t kCheckWordSize = 4;
+
+}  // namespace
+
 void AppendWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(word >> shift));
+  for (int shift = 0; shift < 32; shift += 8) {
+    bytes.push_back(static_cast<std::uint8_t>(word >> shift));
+  }
+}
+
+std::optional<ImageClass> ClassForImageLength(std::size_t imageLength) {
+  if (imageLength > std::numeric_limits<std::uint32_t>::max() - kCheckWordSize) return std::nullopt;
+  return ClassForRecordLength(static_cast<std::uint32_t>(imageLength + kCheckWordSize));
 }
 
 std::vector<std::uint8_t> EncipherRecord(std::span<const std::uint8_t> image,
                                          const PackageSettings& settings) {
-  constexpr std::size_t kCheckWordSize = 4;
-  if (!ClassForRecordLength(static_cast<std::uint32_t>(image.size() + kCheckWordSize)) ||
-      image.size() > UINT32_MAX) {
+  if (!ClassForImageLength(image.size())) {
     throw PackError("image length " + std::to_string(image.size()) +
                     " is not the length of an image class");
   }

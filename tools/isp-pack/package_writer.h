@@ -1,12 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "package/image_class.h"
 #include "package/package_settings.h"
 
 namespace isp::pack {
+
+// The class whose image length this is; none when no class has it.
+std::optional<ImageClass> ClassForImageLength(std::size_t imageLength);
 
 // A record: the image enciphered with the record cipher, followed by the
 // check word (least significant byte first). PackError when the image length

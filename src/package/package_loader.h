@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/operator_interface.h"
+#include "package/loaded_program.h"
+#include "package/package_settings.h"
+#include "package/resource_store.h"
+
+namespace isp {
+
+// The text of the version label after a damaged or unreadable record.
+inline constexpr const char* kFileReadError = "File read error";
+
+// Loads one program record into a LoadedProgram: from the package appended to
+// the executable, or from a resource record of the program. Failures never
+// escape: they show as progIndex 0 and the label "File read error".
+class PackageLoader {
+ public:
+  // `arguments` are the command-line arguments after the program name; the
+  // single word OVERWRITE or RST asks for the test-mode override of the
+  // device type. The references must outlive the loader.
+  PackageLoader(const PackageSettings& settings, std::string executablePath,
+                const ResourceStore& resources, Operator& op,
+                std::vector<std::string> arguments = {});
+
+  // Called when a package record is about to be read, to clear the status panel.
+  void SetClearStatusPanel(std::function<void()> clear) { clearStatusPanel_ = std::move(clear); }
+
+  // `name` empty: loads package record program.progIndex (`length` unused).
+  // Otherwise loads the resource record `name` of record length `length`.
+  void OpenFile(LoadedProgram& program, const std::string& name, std::int32_t length) const;
+
+  const std::string& ExecutablePath() const { return executablePath_; }
+
+ private:
+  enum class Read : std::uint8_t { kIntact, kNoRecord, kFailed };
+
+  Read ReadPackageRecord(LoadedProgram& program) const;
+  Read ReadResourceRecord(LoadedProgram& program, const std::string& name,
+                          std::int32_t length) const;
+  void FinishLoad(LoadedProgram& program, bool fromPackage) const;
+  bool OverrideRequested() const;
+
+  const PackageSettings& settings_;
+  std::string executablePath_;
+  const ResourceStore& resources_;
+  Operator& operator_;
+  std::vector<std::string> arguments_;
+  std::function<void()> clearStatusPanel_;
+};
+
+}  // namespace isp

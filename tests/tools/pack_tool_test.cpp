@@ -1,0 +1,240 @@
+#include "pack_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "image_maker.h"
+#include "pack_test_support.h"
+#include "package/record_decipher.h"
+
+namespace isp::pack {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::RunTool;
+using testing::TempDir;
+using testing::ToolRun;
+using testing::WriteBytes;
+
+int LineCount(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A tool file, three images and the updater built from them.
+class PackToolFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBytes(tool, {'M', 'Z', 0x90, 0x00, 0x03});
+    fs::permissions(tool, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ASSERT_EQ(
+        RunTool({"image", "--class", "C8", "--type", "5", "--text", "ONE", "-o", one}).exitCode, 0);
+    ASSERT_EQ(RunTool({"image", "--class", "A32", "--headerless", "--id-version", "1.05", "--clock",
+                       "12", "-o", two})
+                  .exitCode,
+              0);
+    ASSERT_EQ(RunTool({"image", "--class", "C28", "--lang", "POLISH", "--version", "4.20", "--type",
+                       "0x2A", "-o", three})
+                  .exitCode,
+              0);
+  }
+
+  ToolRun Build() { return RunTool({"build", "--tool", tool, "-o", updater, one, two, three}); }
+
+  TempDir dir;
+  const std::string tool = dir.File("isp");
+  const std::string one = dir.File("one.bin");
+  const std::string two = dir.File("two.bin");
+  const std::string three = dir.File("three.bin");
+  const std::string updater = dir.File("updater");
+};
+
+TEST_F(PackToolFiles, ImageCommandWritesWhatTheLibraryMakes) {
+  ImageRequest request;
+  request.imageClass = ImageClass::kC8;
+  request.header.deviceType = 5;
+  request.header.text = "ONE";
+  EXPECT_EQ(ReadBytes(one), MakeImage(request, PackageSettings{}));
+}
+
+TEST_F(PackToolFiles, BuildThenListAndVerify) {
+  const ToolRun build = Build();
+  ASSERT_EQ(build.exitCode, 0) << build.err;
+  EXPECT_TRUE(build.err.empty());
+  const auto perms = fs::status(updater).permissions();
+  EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_NE(perms & fs::perms::group_exec, fs::perms::none);
+  const auto file = ReadBytes(updater);
+  EXPECT_TRUE(std::equal(file.begin(), file.begin() + 5, ReadBytes(tool).begin()));
+
+  const ToolRun list = RunTool({"list", updater});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_EQ(LineCount(list.out), 4);
+  EXPECT_NE(list.out.find("#1   C8      8523  check OK   type   5  v1.00 2026-01-01 ONE"),
+            std::string::npos)
+      << list.out;
+  EXPECT_NE(list.out.find("#2   A32    32772  check OK   type   0  v1.05 12MHz"),
+            std::string::npos);
+  EXPECT_NE(list.out.find("type  42  v4.20"), std::string::npos);
+  EXPECT_NE(list.out.find("[POLISH]"), std::string::npos);
+  EXPECT_NE(list.out.find("end of package: 3 record(s)"), std::string::npos);
+
+  const ToolRun verify = RunTool({"verify", updater});
+  EXPECT_EQ(verify.exitCode, 0) << verify.err;
+}
+
+TEST_F(PackToolFiles, VerifyNamesTheRecordWithAFlippedBit) {
+  ASSERT_EQ(Build().exitCode, 0);
+  auto file = ReadBytes(updater);
+  // Record 2 ends 4 + 32772 + 4 bytes before the trailer of record 1.
+  const std::size_t recordTwoLastByte = file.size() - (ReadBytes(one).size() + 8) - 5;
+  file[recordTwoLastByte] ^= 0x10;
+  WriteBytes(updater, file);
+  const ToolRun verify = RunTool({"verify", updater});
+  EXPECT_EQ(verify.exitCode, kExitFailed);
+  EXPECT_EQ(LineCount(verify.err), 1);
+  EXPECT_NE(verify.err.find("record 2 (A32"), std::string::npos) << verify.err;
+  const ToolRun list = RunTool({"list", updater});
+  EXPECT_EQ(list.exitCode, kExitFailed);
+  EXPECT_NE(list.out.find("#2   A32    32772  check BAD"), std::string::npos) << list.out;
+}
+
+TEST_F(PackToolFiles, DamagedTrailerEndsTheListing) {
+  ASSERT_EQ(Build().exitCode, 0);
+  auto file = ReadBytes(updater);
+  file[file.size() - (ReadBytes(one).size() + 8) - 2] ^= 0x55;  // trailer of record 2
+  WriteBytes(updater, file);
+  const ToolRun list = RunTool({"list", updater});
+  EXPECT_EQ(list.exitCode, kExitFailed);
+  EXPECT_EQ(LineCount(list.out), 1);  // record 1 only
+  EXPECT_EQ(LineCount(list.err), 1);
+  EXPECT_NE(list.err.find("record 2:"), std::string::npos) << list.err;
+  EXPECT_EQ(RunTool({"verify", updater}).exitCode, kExitFailed);
+}
+
+TEST_F(PackToolFiles, UpdaterWithoutRecordsFailsVerify) {
+  ASSERT_EQ(RunTool({"build", "--tool", tool, "-o", updater, one}).exitCode, 0);
+  auto file = ReadBytes(updater);
+  file.resize(5 + 4);  // the tool and the terminator
+  WriteBytes(updater, file);
+  const ToolRun verify = RunTool({"verify", updater});
+  EXPECT_EQ(verify.exitCode, kExitFailed);
+  EXPECT_NE(verify.err.find("no program records"), std::string::npos);
+  EXPECT_EQ(RunTool({"verify", tool}).exitCode, kExitFailed);  // no package at all
+}
+
+TEST_F(PackToolFiles, RecordCommandWritesTheEncipheredImage) {
+  const std::string record = dir.File("modldr.rec");
+  ASSERT_EQ(RunTool({"record", two, "-o", record}).exitCode, 0);
+  const auto bytes = ReadBytes(record);
+  const auto image = ReadBytes(two);
+  ASSERT_EQ(bytes.size(), image.size() + 4);
+  std::vector<std::uint8_t> deciphered(image.size());
+  EXPECT_TRUE(DecipherRecord(bytes, static_cast<std::uint32_t>(bytes.size()), PackageSettings{},
+                             deciphered));
+  EXPECT_EQ(deciphered, image);
+}
+
+TEST_F(PackToolFiles, SettingsFileReplacesTheSecretsAndIsNeverShown) {
+  const std::string ini = dir.File("secrets.ini");
+  const std::string text = "[package]\nlength_mask = 0x0BADF00D\nkey_seed = 0x1234567\n";
+  WriteBytes(ini, std::vector<std::uint8_t>(text.begin(), text.end()));
+  const ToolRun build =
+      RunTool({"build", "--settings", ini, "--tool", tool, "-o", updater, one, two});
+  ASSERT_EQ(build.exitCode, 0) << build.err;
+  const ToolRun withSettings = RunTool({"verify", updater, "--settings", ini});
+  EXPECT_EQ(withSettings.exitCode, 0) << withSettings.err;
+  const ToolRun withDefaults = RunTool({"list", updater});
+  EXPECT_EQ(withDefaults.exitCode, kExitFailed);
+  for (const ToolRun& run : {build, withSettings, withDefaults}) {
+    for (const std::string secret : {"BADF00D", "badf00d", "195948557", "1234567", "19088743"}) {
+      EXPECT_EQ((run.out + run.err).find(secret), std::string::npos);
+    }
+  }
+  EXPECT_EQ(RunTool({"verify", updater, "--settings", dir.File("missing.ini")}).exitCode,
+            kExitFailed);
+}
+
+TEST_F(PackToolFiles, ErrorsLeaveNoOutputBehind) {
+  const std::string out = dir.File("out");
+  const std::string big = dir.File("big.bin");
+  WriteBytes(big, std::vector<std::uint8_t>(8193, 0x11));  // one byte over the C8 program area
+  const std::string odd = dir.File("odd.bin");
+  WriteBytes(odd, std::vector<std::uint8_t>(32767, 0x00));
+  const std::vector<std::vector<std::string>> failing = {
+      {"image", "--class", "Z9", "-o", out},
+      {"image", "--class", "C8", "--data", big, "-o", out},
+      {"image", "--class", "C8", "--data", dir.File("absent.bin"), "-o", out},
+      {"image", "--class", "C8", "--kind", "9", "-o", out},
+      {"image", "--class", "C8", "--text", std::string(33, 'T'), "-o", out},
+      {"image", "--class", "C8", "--version", "1.5", "-o", out},
+      {"image", "--class", "B24", "--options", "00000000000000", "-o", out},
+      {"image", "--class", "C8", "-o", out, "--frobnicate"},
+      {"image", "--class", "C8", "--settings", dir.File("absent.ini"), "-o", out},
+      {"image", "--class", "C8", "-o", dir.File("no-such-dir/out")},
+      {"build", "--tool", tool, "-o", out, one, odd},
+      {"build", "--tool", tool, "-o", out, one, dir.File("absent.bin")},
+      {"build", "--tool", dir.File("absent-tool"), "-o", out, one},
+      {"build", "-o", out, one},
+      {"record", odd, "-o", out},
+      {"record", one},
+      {"list", dir.File("absent")},
+      {"verify"},
+  };
+  const auto before = dir.Entries();
+  for (const auto& args : failing) {
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    const ToolRun run = RunTool(args);
+    EXPECT_NE(run.exitCode, 0) << shown;
+    EXPECT_EQ(LineCount(run.err), 1) << shown << run.err;
+    EXPECT_EQ(run.err.rfind("isp-pack: ", 0), 0u) << shown << run.err;
+    EXPECT_FALSE(fs::exists(out)) << shown;
+    EXPECT_EQ(dir.Entries().size(), before.size()) << shown;  // no temporary file left
+  }
+}
+
+TEST_F(PackToolFiles, FailureKeepsAnExistingOutputUntouched) {
+  const std::string out = dir.File("out");
+  WriteBytes(out, {'o', 'l', 'd'});
+  WriteBytes(dir.File("big.bin"), std::vector<std::uint8_t>(8193, 0x11));
+  EXPECT_NE(RunTool({"image", "--class", "C8", "--data", dir.File("big.bin"), "-o", out}).exitCode,
+            0);
+  EXPECT_EQ(ReadBytes(out), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  // A successful run replaces it.
+  EXPECT_EQ(RunTool({"image", "--class", "C8", "-o", out}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(out).size(), 8519u);
+}
+
+TEST(PackTool, HelpAndUsage) {
+  const ToolRun help = RunTool({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("isp-pack COMMAND"), std::string::npos);
+  const ToolRun none = RunTool({});
+  EXPECT_EQ(none.exitCode, kExitUsage);
+  EXPECT_EQ(LineCount(none.err), 1);
+}
+
+// The built program; the build passes its path.
+std::string PackToolBinary() { return ISP_PACK_BINARY; }
+
+TEST(PackToolBinary, ExitCodesOfTheProgram) {
+  const std::string binary = PackToolBinary();
+  TempDir dir;
+  const std::string image = dir.File("c8.bin");
+  const std::string quiet = " >" + dir.File("out.txt") + " 2>" + dir.File("err.txt");
+  EXPECT_EQ(std::system((binary + " image --class C8 -o " + image + quiet).c_str()), 0);
+  EXPECT_EQ(ReadBytes(image).size(), 8519u);
+  const int bad = std::system((binary + " image --class Q1 -o " + dir.File("x") + quiet).c_str());
+  EXPECT_TRUE(WIFEXITED(bad) && WEXITSTATUS(bad) == kExitUsage);
+  const int missing = std::system((binary + " verify " + dir.File("absent") + quiet).c_str());
+  EXPECT_TRUE(WIFEXITED(missing) && WEXITSTATUS(missing) == kExitFailed);
+  const auto err = ReadBytes(dir.File("err.txt"));
+  EXPECT_EQ(std::string(err.begin(), err.end()).rfind("isp-pack: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace isp::pack

@@ -1,0 +1,157 @@
+#include "pack_tool.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "command_line.h"
+#include "file_io.h"
+#include "image_options.h"
+#include "pack_error.h"
+#include "package_reader.h"
+#include "package_writer.h"
+#include "record_listing.h"
+
+namespace isp::pack {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+PackageSettings SettingsFromOptions(const CommandLine& line) {
+  PackageSettings settings;
+  if (const auto path = line.Value("--settings")) {
+    IniFile ini;
+    if (!ini.Load(*path)) throw PackError("cannot read settings file " + *path);
+    settings.ApplyIni(ini);
+  }
+  return settings;
+}
+
+std::string OutputPath(const CommandLine& line) {
+  const auto path = line.Value("-o");
+  if (!path || path->empty()) throw UsageError("command " + line.command + " needs -o OUT");
+  return *path;
+}
+
+// Reads an image file and refuses a length that no image class has.
+Bytes ReadImage(const std::string& path) {
+  Bytes image = ReadWholeFile(path);
+  if (!ClassForImageLength(image.size())) {
+    throw PackError(path + ": length " + std::to_string(image.size()) +
+                    " is not the image length of any image class");
+  }
+  return image;
+}
+
+std::ifstream OpenPackage(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) throw PackError("cannot read " + path + ": no such file");
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw PackError("cannot open " + path);
+  return file;
+}
+
+int MakeImageFile(const CommandLine& line, std::ostream& out, std::ostream&) {
+  const std::string target = OutputPath(line);
+  const ImageRequest request = ImageRequestFromOptions(line);
+  const Bytes image = MakeImage(request, SettingsFromOptions(line));
+  WriteFileAtomically(target, image);
+  out << target << ": " << ClassInfo(request.imageClass).name << " image, " << image.size()
+      << " bytes\n";
+  return kExitOk;
+}
+
+int BuildUpdater(const CommandLine& line, std::ostream& out, std::ostream&) {
+  const std::string target = OutputPath(line);
+  const auto tool = line.Value("--tool");
+  if (!tool) throw UsageError("build needs --tool ISP");
+  const PackageSettings settings = SettingsFromOptions(line);
+  std::vector<Bytes> images;
+  for (const auto& path : line.arguments) images.push_back(ReadImage(path));
+  Bytes updater = ReadWholeFile(*tool);
+  const Bytes package = BuildPackage(images, settings);
+  updater.insert(updater.end(), package.begin(), package.end());
+  const fs::perms permissions =
+      fs::status(*tool).permissions() | fs::perms::owner_read | fs::perms::owner_write;
+  WriteFileAtomically(target, updater, permissions);
+  out << target << ": " << images.size() << " program(s) appended\n";
+  return kExitOk;
+}
+
+int MakeRecordFile(const CommandLine& line, std::ostream& out, std::ostream&) {
+  const std::string target = OutputPath(line);
+  const PackageSettings settings = SettingsFromOptions(line);
+  const Bytes record = EncipherRecord(ReadImage(line.arguments.front()), settings);
+  WriteFileAtomically(target, record);
+  out << target << ": record of " << record.size() << " bytes\n";
+  return kExitOk;
+}
+
+// Reports the bad records and a damaged walk on `err`; true when there are none.
+bool ReportProblems(const PackageWalk& walk, std::ostream& err) {
+  bool sound = walk.Complete();
+  for (const auto& record : walk.records) {
+    if (record.intact) continue;
+    err << "isp-pack: record " << record.number << " (" << ClassInfo(record.imageClass).name << ", "
+        << record.length << " bytes): check word does not match\n";
+    sound = false;
+  }
+  if (!walk.Complete()) err << "isp-pack: " << WalkEndText(walk) << "\n";
+  return sound;
+}
+
+int ListPackage(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  const PackageSettings settings = SettingsFromOptions(line);
+  std::ifstream file = OpenPackage(line.arguments.front());
+  const PackageWalk walk = ReadPackage(file, settings);
+  for (const auto& record : walk.records) out << RecordLine(record) << "\n";
+  if (walk.Complete()) out << WalkEndText(walk) << "\n";
+  return ReportProblems(walk, err) ? kExitOk : kExitFailed;
+}
+
+int VerifyPackage(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  const PackageSettings settings = SettingsFromOptions(line);
+  const std::string& path = line.arguments.front();
+  std::ifstream file = OpenPackage(path);
+  const PackageWalk walk = ReadPackage(file, settings);
+  if (!ReportProblems(walk, err)) return kExitFailed;
+  if (walk.records.empty()) {
+    err << "isp-pack: " << path << " holds no program records\n";
+    return kExitFailed;
+  }
+  out << path << ": " << walk.records.size() << " record(s) verified\n";
+  return kExitOk;
+}
+
+using Handler = std::function<int(const CommandLine&, std::ostream&, std::ostream&)>;
+
+const std::map<std::string, Handler>& Handlers() {
+  static const std::map<std::string, Handler> handlers = {
+      {"image", MakeImageFile}, {"build", BuildUpdater},   {"record", MakeRecordFile},
+      {"list", ListPackage},    {"verify", VerifyPackage},
+  };
+  return handlers;
+}
+
+}  // namespace
+
+int RunPackTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  try {
+    const CommandLine line = ParseCommandLine(args);
+    if (line.command == "help") {
+      out << kPackToolHelp;
+      return kExitOk;
+    }
+    return Handlers().at(line.command)(line, out, err);
+  } catch (const UsageError& e) {
+    err << "isp-pack: " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    err << "isp-pack: " << e.what() << "\n";
+    return kExitFailed;
+  }
+}
+
+}  // namespace isp::pack

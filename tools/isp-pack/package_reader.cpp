@@ -1,0 +1,89 @@
+#include "package_reader.h"
+
+#include <algorithm>
+
+#include "package/image_description.h"
+#include "package/loaded_program.h"
+#include "package/package_walk.h"
+#include "package/record_decipher.h"
+
+namespace isp::pack {
+
+namespace {
+
+// The updater's loader holds the image in a buffer of a fixed size; the same
+// buffer type here makes the tool describe images exactly as the loader does.
+ImageDescription Describe(LoadedProgram& program, const PackageSettings& settings) {
+  DescribeImage(program, settings);
+  return {program.progDesc, program.progLang, program.is24MHz};
+}
+
+// Reads and deciphers the record the walk found into `program`; true when intact.
+bool ReadRecord(std::istream& file, const WalkResult& found, const PackageSettings& settings,
+                LoadedProgram& program) {
+  std::vector<std::uint8_t> record(found.length);
+  file.clear();
+  file.seekg(static_cast<std::streamoff>(found.offset));
+  file.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
+  record.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  return DecipherRecord(record, found.length, settings, program.imageBuf);
+}
+
+}  // namespace
+
+ImageDescription DescribeImageBytes(std::span<const std::uint8_t> image, ImageClass imageClass,
+                                    const PackageSettings& settings) {
+  LoadedProgram program;
+  program.imageClass = imageClass;
+  std::copy_n(image.begin(), std::min(image.size(), program.imageBuf.size()),
+              program.imageBuf.begin());
+  return Describe(program, settings);
+}
+
+PackageWalk ReadPackage(std::istream& file, const PackageSettings& settings) {
+  PackageWalk walk;
+  LoadedProgram program;
+  // Record numbers are 16-bit like the updater's; a file cannot hold that many records.
+  for (std::uint16_t index = 1; index != 0; ++index) {
+    file.clear();
+    const WalkResult found = WalkPackage(file, index, settings.lengthMask);
+    if (found.outcome == WalkOutcome::kTerminator) return walk;
+    if (found.outcome == WalkOutcome::kFailed) {
+      walk.end = WalkEnd::kOutsideFile;
+      return walk;
+    }
+    const auto imageClass = ClassForRecordLength(found.length);
+    if (!imageClass) {
+      walk.end = WalkEnd::kUnknownLength;
+      walk.badLength = found.length;
+      return walk;
+    }
+    RecordSummary summary;
+    summary.number = index;
+    summary.offset = found.offset;
+    summary.length = found.length;
+    summary.imageClass = *imageClass;
+    program.imageClass = *imageClass;
+    summary.intact = ReadRecord(file, found, settings, program);
+    summary.description = Describe(program, settings);
+    walk.records.push_back(summary);
+  }
+  walk.end = WalkEnd::kOutsideFile;
+  return walk;
+}
+
+std::string WalkEndText(const PackageWalk& walk) {
+  const std::string record = "record " + std::to_string(walk.StoppedAt()) + ": ";
+  switch (walk.end) {
+    case WalkEnd::kTerminator:
+      return "end of package: " + std::to_string(walk.records.size()) + " record(s)";
+    case WalkEnd::kUnknownLength:
+      return record + "damaged trailer, length " + std::to_string(walk.badLength) +
+             " is no record length; the walk stops here";
+    case WalkEnd::kOutsideFile:
+      return record + "trailer points outside the file; the walk stops here";
+  }
+  return record + "the walk stops here";
+}
+
+}  // namespace isp::pack

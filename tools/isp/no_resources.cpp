@@ -1,0 +1,9 @@
+// The resource table of a build without the packaging tool: no resources.
+#include "package/embedded_resources.h"
+
+namespace isp {
+
+const EmbeddedResource kEmbeddedResources[] = {{nullptr, nullptr, 0}};
+const std::size_t kEmbeddedResourceCount = 0;
+
+}  // namespace isp
