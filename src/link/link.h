@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/operator_interface.h"
+#include "common/short_string.h"
+#include "link/host.h"
+#include "link/link_target.h"
+#include "link/progress_sink.h"
+#include "link/receive_path.h"
+#include "link/serial_line.h"
+#include "link/tx_cipher.h"
+
+namespace isp {
+
+// The ISP link to one device's loader: receive path, send framings, the
+// transmit cipher, the pacing of timed waits and the command primitives.
+// It talks to the port only through the serial line, and to the operator and
+// the status panel through their interfaces; it lives as long as the tool.
+//
+// Wiring: SerialLine line(port, host); Link link(line, host, operator, panel);
+// then set `link.target` whenever a program is loaded.
+class Link {
+ public:
+  Link(SerialLine& line, Host& host, Operator& op, ProgressSink& progress)
+      : line_(line), host_(host), operator_(op), progress_(progress) {}
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  // The loaded program as the link sees it.
+  LinkTarget target;
+  // "&Direct connection" of the port dialog: gateway devices are then talked
+  // to without the gateway frame.
+  bool directConnection = false;
+
+  // Countdown of the current timed wait in ms; 0 means none is armed.
+  std::uint32_t WaitCount = 0;
+  // Ends every wait: Stop, Escape, a countdown that ran out, a declined retry.
+  bool AbortFlag = false;
+  // The operator stopped the run.
+  bool StopFlag = false;
+  // The device runs at 24 MHz; doubles the count of ISPtiming.
+  bool Clock24 = false;
+
+  TransmitCipher cipher;
+
+  // For the routines built on the link (entry, comparison, run), which also
+  // open and close the port and sleep.
+  SerialLine& line() { return line_; }
+  Host& host() { return host_; }
+
+  // --- receive path ---
+  // Polls the port once, then takes the oldest payload byte. Never waits.
+  bool ISPread(std::uint8_t& b);
+
+  // --- send path ---
+  // Puts s on the line in the device type's wire form. For raw devices a
+  // non-zero pause sends all but the last byte, discards input for `pause` ms,
+  // then sends the last byte.
+  void ISPsend(const ShortStr& s, std::uint16_t pause);
+  // Frames, checks and enciphers one loader command and sends it; does not
+  // wait for the reply.
+  void ISPcommand(const ShortStr& cmd);
+
+  // --- pacing ---
+  // One pacing step: counts WaitCount down in slices of 50 to 180 ms and sets
+  // AbortFlag when it runs out; between slices it lets the window work and
+  // blocks on the port for a few ms.
+  void TimeSlice();
+  // The common timed wait for one byte, with WaitCount armed by the caller:
+  // repeats TimeSlice and ISPread until a byte came (true), AbortFlag is set
+  // or WaitCount fell below 200 (false).
+  bool WaitForByte(std::uint8_t& b);
+  // What Stop and Escape do: disarm the countdown, abort, mark stopped.
+  void Stop();
+
+  // --- primitives ---
+  // Sends cmd until the loader acknowledges it with "+": four attempts, the
+  // last three after ISPresync, then the operator is asked whether to try
+  // again. Callers test AbortFlag afterwards.
+  void ISPexec(const ShortStr& cmd, bool longWait);
+  // Re-synchronises the transmit cipher with the loader; cipher on afterwards.
+  void ISPresync();
+  // The loader's timing command for the image class (if it has one).
+  void ISPtiming(std::uint16_t count);
+  // Reads and discards input until the line was silent for about a second.
+  void ISPquiet();
+  // Seven 0xFF, a gap of at least 200 ms, one 0xFF.
+  void ISPwake();
+
+  static constexpr std::uint32_t kWaitFloorMs = 200;
+
+ private:
+  bool AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::string& errorText);
+  bool SendCycle(const ShortStr& cmd, bool longWait, std::string& errorText);
+
+  SerialLine& line_;
+  Host& host_;
+  Operator& operator_;
+  ProgressSink& progress_;
+  ReceivePath receive_;
+  std::uint32_t lastSlice_ = 0;
+};
+
+}  // namespace isp

@@ -1,0 +1,47 @@
+#include <algorithm>
+
+#include "link/link.h"
+
+namespace isp {
+
+namespace {
+
+// Time is counted in slices of at least 50 ms, so the tick granularity does
+// not matter, and at most 180 ms, so a long blocking step (a question, a
+// sleep) costs a timed wait no more than that.
+constexpr std::uint32_t kSliceMinMs = 50;
+constexpr std::uint32_t kSliceMaxMs = 180;
+// Between slices the step blocks on the port this long at most; a byte that
+// arrives ends the block at once.
+constexpr int kIdleBlockMs = 4;
+
+}  // namespace
+
+void Link::TimeSlice() {
+  const std::uint32_t now = host_.TickCount();
+  const std::uint32_t elapsed = std::min(now - lastSlice_, kSliceMaxMs);
+  if (elapsed < kSliceMinMs) {
+    host_.ProcessMessages();
+    line_.WaitReadable(kIdleBlockMs);
+    return;
+  }
+  if (WaitCount != 0) {
+    WaitCount = elapsed >= WaitCount ? 0 : WaitCount - elapsed;
+    if (WaitCount == 0) {
+      // A countdown that ran out stays at 1, so the run can tell it from Stop.
+      WaitCount = 1;
+      AbortFlag = true;
+    }
+  }
+  lastSlice_ = now;
+}
+
+bool Link::WaitForByte(std::uint8_t& b) {
+  do {
+    TimeSlice();
+    if (ISPread(b)) return true;
+  } while (!AbortFlag && WaitCount >= kWaitFloorMs);
+  return false;
+}
+
+}  // namespace isp

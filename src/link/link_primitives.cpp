@@ -1,0 +1,165 @@
+#include <algorithm>
+#include <array>
+
+#include "common/hex_text.h"
+#include "common/protocol_constants.h"
+#include "link/link.h"
+#include "link/wire_form.h"
+#include "package/image_class.h"
+
+namespace isp {
+
+namespace {
+
+constexpr int kExecAttempts = 4;
+constexpr int kResyncAttempts = 4;
+constexpr int kDrainReads = 65536;
+constexpr std::uint32_t kResyncWaitMs = 1200;
+constexpr std::uint32_t kQuietMs = 1200;
+constexpr std::uint32_t kGatewaySettleMs = 125;
+constexpr std::uint8_t kAcknowledge = '+';
+
+constexpr std::array<std::uint8_t, 5> kResyncPreamble = {0x00, 0x00, 0x01, 0x00, 0xBA};
+constexpr std::uint8_t kResyncCommand = 0xC4;
+constexpr int kResyncPreambles = 3;
+
+constexpr std::uint8_t kWakeByte = 0xFF;
+constexpr std::size_t kWakeLength = 8;
+constexpr std::uint16_t kWakeGapMs = 200;
+
+constexpr char kRetryQuestion[] = "Error - try again ?";
+
+// Loaders whose failed replies are worth showing to the operator.
+constexpr std::array kClassesListingReplies = {ImageClass::kC8, ImageClass::kC32,
+                                               ImageClass::kC130};
+
+// The timing command of each loader: none, a fixed one, or one carrying a
+// countdown word.
+enum class TimingForm { kNone, kFixed, kCountdown };
+struct TimingRow {
+  ImageClass imageClass;
+  TimingForm form;
+};
+constexpr std::array kTimingForms = {
+    TimingRow{ImageClass::kA32, TimingForm::kCountdown},
+    TimingRow{ImageClass::kA64, TimingForm::kCountdown},
+    TimingRow{ImageClass::kC28, TimingForm::kFixed},
+    TimingRow{ImageClass::kC56, TimingForm::kFixed},
+};
+constexpr std::uint8_t kTimingCountdownCommand = 0x8A;
+const ShortStr kTimingFixedCommand = {'Z', 0x08};
+
+TimingForm TimingFormOf(ImageClass c) {
+  for (const auto& row : kTimingForms) {
+    if (row.imageClass == c) return row.form;
+  }
+  return TimingForm::kNone;
+}
+
+std::string RetryQuestion(ImageClass c, const std::string& errorText) {
+  const bool listsReplies = std::find(kClassesListingReplies.begin(), kClassesListingReplies.end(),
+                                      c) != kClassesListingReplies.end();
+  return listsReplies ? std::string(kRetryQuestion) + "\n\n" + errorText : kRetryQuestion;
+}
+
+}  // namespace
+
+void Link::ISPexec(const ShortStr& cmd, bool longWait) {
+  for (;;) {
+    std::string errorText = "Errors:";
+    if (SendCycle(cmd, longWait, errorText)) return;
+    // Asked also when Stop ended the attempts; the answer then only decides
+    // whether the run counts as stopped.
+    if (!operator_.AskUser(RetryQuestion(target.imageClass, errorText), AskKind::kConfirmation)) {
+      WaitCount = 0;
+      AbortFlag = true;
+      StopFlag = true;
+    }
+    // Stale replies must not satisfy the next attempt.
+    std::uint8_t stale = 0;
+    for (int i = 0; i < kDrainReads; ++i) ISPread(stale);
+    if (AbortFlag) return;
+  }
+}
+
+bool Link::SendCycle(const ShortStr& cmd, bool longWait, std::string& errorText) {
+  const ImageClassInfo& info = ClassInfo(target.imageClass);
+  const std::uint32_t waitMs = longWait ? info.longWaitMs : info.shortWaitMs;
+  const bool showProgress = longWait && info.longWaitShowsProgress;
+  for (int attempt = 0; attempt < kExecAttempts; ++attempt) {
+    if (attempt > 0) ISPresync();
+    ISPcommand(cmd);
+    if (AwaitAcknowledge(waitMs, showProgress, errorText)) return true;
+    if (AbortFlag) return false;
+  }
+  return false;
+}
+
+bool Link::AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::string& errorText) {
+  WaitCount = waitMs;
+  std::uint8_t reply = 0;
+  bool came = false;
+  do {
+    if (showProgress) {
+      progress_.KWprogress(static_cast<std::int32_t>(waitMs - WaitCount),
+                           static_cast<std::int32_t>(waitMs), 1);
+    }
+    TimeSlice();
+    came = ISPread(reply);
+    if (came) errorText += " 0x" + ByteToHex(reply).str();
+  } while (!came && !AbortFlag && WaitCount >= kWaitFloorMs);
+  return came && reply == kAcknowledge;
+}
+
+void Link::ISPresync() {
+  const ShortStr preamble = ShortStr::FromBytes(kResyncPreamble.data(), kResyncPreamble.size());
+  bool acknowledged = false;
+  int attempts = 0;
+  do {
+    cipher.on = false;
+    for (int i = 0; i < kResyncPreambles; ++i) {
+      ISPsend(preamble, 0);
+      if (IsGatewayDevice(target.deviceType)) host_.Sleep(kGatewaySettleMs);
+    }
+    // Each attempt announces a further advanced state, in the clear.
+    cipher.state += protocol::kResyncAdvance;
+    ISPcommand({kResyncCommand, cipher.StateByte(0), cipher.StateByte(1), cipher.StateByte(2),
+                cipher.StateByte(3)});
+    WaitCount = kResyncWaitMs;
+    std::uint8_t reply = 0;
+    acknowledged = WaitForByte(reply) && reply == kAcknowledge;
+    ++attempts;
+  } while (!acknowledged && !AbortFlag && attempts < kResyncAttempts);
+  cipher.on = true;
+}
+
+void Link::ISPtiming(std::uint16_t count) {
+  const TimingForm form = TimingFormOf(target.imageClass);
+  if (form == TimingForm::kNone) return;
+  if (Clock24) count = static_cast<std::uint16_t>(count * 2);
+  if (form == TimingForm::kFixed) {
+    ISPexec(kTimingFixedCommand, false);
+    return;
+  }
+  const auto word = static_cast<std::uint16_t>(0x10000 - count);  // counts up to the wrap
+  ISPexec({kTimingCountdownCommand, static_cast<std::uint8_t>(word),
+           static_cast<std::uint8_t>(word >> 8)},
+          false);
+}
+
+void Link::ISPquiet() {
+  WaitCount = kQuietMs;
+  do {
+    TimeSlice();
+    std::uint8_t discarded = 0;
+    if (ISPread(discarded)) WaitCount = kQuietMs;
+  } while (!AbortFlag && WaitCount >= kWaitFloorMs);
+}
+
+void Link::ISPwake() {
+  ShortStr burst;
+  for (std::size_t i = 0; i < kWakeLength; ++i) burst.Append(kWakeByte);
+  ISPsend(burst, kWakeGapMs);
+}
+
+}  // namespace isp

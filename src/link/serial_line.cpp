@@ -1,0 +1,98 @@
+#include "link/serial_line.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace isp {
+
+namespace {
+
+// Longest block of RSclear on the port between two turns of the message loop.
+constexpr std::uint16_t kClearWaitMs = 4;
+
+Parity ParityFromLetter(char letter) {
+  const auto upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  if (upper == 'E') return Parity::kEven;
+  if (upper == 'O') return Parity::kOdd;
+  return Parity::kNone;
+}
+
+}  // namespace
+
+bool SerialLine::RSopen(const ShortStr& name, std::uint16_t divisor, char parity) {
+  RSdone();
+  if (divisor == 0) return false;
+  bool opened = false;
+  try {
+    opened = port_.Open(name.str(), kBaseBaud / divisor, ParityFromLetter(parity));
+  } catch (...) {
+    opened = false;
+  }
+  if (!opened) {
+    RSdone();
+    return false;
+  }
+  port_.SetDtr(false);
+  port_.SetRts(false);
+  return true;
+}
+
+bool SerialLine::RSinit(std::uint16_t divisor, char parity) {
+  txCount_ = 0;
+  if (chosenPort_.empty()) return false;
+  if (!RSopen(chosenPort_, divisor, parity)) return false;
+  port_.SetDtr(true);
+  port_.SetRts(true);
+  return true;
+}
+
+void SerialLine::RSdone() {
+  if (port_.IsOpen()) port_.Close();
+}
+
+bool SerialLine::RSread(std::uint8_t& b) {
+  return IsOpen() && port_.ReadByte(b);
+}
+
+void SerialLine::RSadd(std::span<const std::uint8_t> bytes) {
+  if (!IsOpen()) return;
+  for (const std::uint8_t b : bytes) {
+    if (txCount_ == kTxBufferSize) RSflush();
+    txBuffer_[txCount_++] = b;
+  }
+}
+
+void SerialLine::RSflush() {
+  if (!IsOpen() || txCount_ == 0) return;
+  port_.Write(txBuffer_.data(), txCount_);
+  txCount_ = 0;
+}
+
+void SerialLine::RSclear(std::uint16_t ms) {
+  // The elapsed time is taken from the low 16 bits of the tick count, so it
+  // stays right when they wrap during the wait.
+  const auto start = static_cast<std::uint16_t>(host_.TickCount());
+  for (;;) {
+    std::uint8_t discarded = 0;
+    const bool took = RSread(discarded);
+    if (!took) host_.ProcessMessages();
+    const auto elapsed = static_cast<std::uint16_t>(host_.TickCount() - start);
+    if (elapsed >= ms) return;
+    if (!took) WaitReadable(std::min<int>(ms - elapsed, kClearWaitMs));
+  }
+}
+
+bool SerialLine::RSgetCTS() {
+  return IsOpen() && port_.Cts();
+}
+
+void SerialLine::WaitReadable(int ms) {
+  if (ms <= 0) return;
+  if (IsOpen()) {
+    port_.WaitReadable(ms);
+  } else {
+    host_.Sleep(static_cast<std::uint32_t>(ms));
+  }
+}
+
+}  // namespace isp

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <cstdint>
+
+#include "link/host.h"
+
+namespace isp {
+
+// The product's host: a monotonic millisecond clock, a blocking sleep, the Qt
+// event loop's pending events, and a generator seeded at start.
+class QtHost final : public Host {
+ public:
+  QtHost();
+
+  std::uint32_t TickCount() override;
+  void Sleep(std::uint32_t ms) override;
+  // Processes the application's pending events; nothing without an application.
+  void ProcessMessages() override;
+  // [0, below); 0 when below is 0.
+  std::uint32_t Random(std::uint32_t below) override;
+
+ private:
+  QElapsedTimer clock_;
+  QRandomGenerator dice_;
+};
+
+}  // namespace isp

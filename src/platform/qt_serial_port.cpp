@@ -1,0 +1,222 @@
+#include "platform/qt_serial_port.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QThread>
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#include <termios.h>
+
+#include <cerrno>
+#endif
+
+namespace isp {
+
+namespace {
+
+// Indexed by Parity; a value outside the enumeration means no parity.
+constexpr std::array<QSerialPort::Parity, 3> kQtParity = {
+    QSerialPort::NoParity, QSerialPort::EvenParity, QSerialPort::OddParity};
+static_assert(static_cast<std::size_t>(Parity::kNone) == 0 &&
+              static_cast<std::size_t>(Parity::kEven) == 1 &&
+              static_cast<std::size_t>(Parity::kOdd) == 2);
+
+QSerialPort::Parity QtParity(Parity parity) {
+  const auto index = static_cast<std::size_t>(parity);
+  return index < kQtParity.size() ? kQtParity[index] : QSerialPort::NoParity;
+}
+
+// Start, eight data bits, parity and stop: the most a byte takes on the line.
+constexpr qint64 kBitsPerByte = 11;
+// Slack for a write on top of the bytes' own time on the line.
+constexpr qint64 kWriteMarginMs = 500;
+
+// The name under which Open finds a port the system lists: the bare name on
+// Windows (COM3), the device path elsewhere (/dev/ttyUSB0).
+std::string OpenableName(const QSerialPortInfo& info) {
+#ifdef Q_OS_WIN
+  return info.portName().toStdString();
+#else
+  return info.systemLocation().toStdString();
+#endif
+}
+
+// Windows names such as COM20 are not file paths; elsewhere an extra port is
+// offered only while its path exists, as the system lists only present ports.
+bool ExtraPortPresent(const std::string& name) {
+#ifdef Q_OS_WIN
+  return !name.empty();
+#else
+  return !name.empty() && QFileInfo::exists(QString::fromStdString(name));
+#endif
+}
+
+// Clearing builds a translated "no error" text, so it is done only when needed:
+// the pacing loop passes here hundreds of times a second.
+void ForgetError(QSerialPort& port) {
+  if (port.error() != QSerialPort::NoError) port.clearError();
+}
+
+bool IsDeviceFailure(QSerialPort::SerialPortError error) {
+  return error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+         error == QSerialPort::WriteError;
+}
+
+}  // namespace
+
+QtSerialPort::QtSerialPort(std::vector<std::string> extraPorts)
+    : extraPorts_(std::move(extraPorts)) {}
+
+QtSerialPort::~QtSerialPort() {
+  Close();
+}
+
+void QtSerialPort::SetExtraPorts(std::vector<std::string> extraPorts) {
+  extraPorts_ = std::move(extraPorts);
+}
+
+std::vector<std::string> QtSerialPort::ListPorts() {
+  std::vector<std::string> names;
+  const auto add = [&names](std::string name) {
+    if (std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(std::move(name));
+  };
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) add(OpenableName(info));
+  for (const std::string& name : extraPorts_)
+    if (ExtraPortPresent(name)) add(name);
+  return names;
+}
+
+bool QtSerialPort::Open(const std::string& name, std::uint32_t baud, Parity parity) {
+  Close();
+  if (name.empty() || baud == 0 ||
+      baud > static_cast<std::uint32_t>(std::numeric_limits<qint32>::max()))
+    return false;
+  port_.setPortName(QString::fromStdString(name));
+  port_.setBaudRate(static_cast<qint32>(baud));
+  port_.setDataBits(QSerialPort::Data8);
+  port_.setParity(QtParity(parity));
+  port_.setStopBits(QSerialPort::OneStop);
+  port_.setFlowControl(QSerialPort::NoFlowControl);
+  // Qt takes the port for exclusive use: a lock file beside the other
+  // programs' serial locks, and on Linux also TIOCEXCL for users without
+  // CAP_SYS_ADMIN. A port held elsewhere fails here.
+  if (!port_.open(QIODevice::ReadWrite)) {
+    ForgetError(port_);
+    return false;
+  }
+  // Opening a tty raises both lines on Linux; the loaders expect them down.
+  port_.setDataTerminalReady(false);
+  port_.setRequestToSend(false);
+  ForgetError(port_);
+  baud_ = baud;
+  return true;
+}
+
+void QtSerialPort::Close() {
+  if (port_.isOpen()) {
+    if (!lost_) DrainOutput();
+    port_.close();
+  }
+  ForgetError(port_);
+  lost_ = false;
+}
+
+bool QtSerialPort::IsOpen() const {
+  return port_.isOpen();
+}
+
+bool QtSerialPort::ReadByte(std::uint8_t& b) {
+  if (!port_.isOpen()) return false;
+  if (port_.bytesAvailable() == 0 && !FillFromDriver(0)) return false;
+  char c = 0;
+  if (!port_.getChar(&c)) return false;
+  b = static_cast<std::uint8_t>(c);
+  return true;
+}
+
+void QtSerialPort::Write(const std::uint8_t* data, std::size_t count) {
+  if (!port_.isOpen() || lost_ || data == nullptr || count == 0) return;
+  port_.write(reinterpret_cast<const char*>(data), static_cast<qint64>(count));
+  PushQueuedOutput();
+}
+
+void QtSerialPort::SetDtr(bool on) {
+  if (port_.isOpen() && !lost_) port_.setDataTerminalReady(on);
+}
+
+void QtSerialPort::SetRts(bool on) {
+  if (port_.isOpen() && !lost_) port_.setRequestToSend(on);
+}
+
+bool QtSerialPort::Cts() {
+  if (!port_.isOpen() || lost_) return false;
+  return port_.pinoutSignals().testFlag(QSerialPort::ClearToSendSignal);
+}
+
+bool QtSerialPort::WaitReadable(int ms) {
+  ms = std::max(ms, 0);
+  if (port_.isOpen() && port_.bytesAvailable() > 0) return true;
+  const QDeadlineTimer deadline(ms);
+  if (port_.isOpen() && FillFromDriver(ms)) return true;
+  // Without a port to wait on, keep the promised pause so that a pacing loop
+  // around this call does not spin.
+  const qint64 left = deadline.remainingTime();
+  if (left > 0 && (!port_.isOpen() || lost_)) QThread::msleep(static_cast<unsigned long>(left));
+  return false;
+}
+
+bool QtSerialPort::FillFromDriver(int ms) {
+  if (lost_) return port_.bytesAvailable() > 0;
+  ForgetError(port_);
+#ifdef Q_OS_UNIX
+  // A poll of our own: QSerialPort's wait reports every empty poll as a
+  // time-out error, which costs a translated message per call.
+  pollfd watch{static_cast<int>(port_.handle()), POLLIN, 0};
+  const int ready = ::poll(&watch, 1, ms);
+  if (ready < 0) {
+    if (errno != EINTR) lost_ = true;
+    return false;
+  }
+  if (ready == 0) return false;
+  if ((watch.revents & POLLIN) != 0 && port_.waitForReadyRead(0)) return true;
+  if ((watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 || IsDeviceFailure(port_.error()))
+    lost_ = true;
+#else
+  if (port_.waitForReadyRead(ms)) return true;
+  if (IsDeviceFailure(port_.error())) lost_ = true;
+#endif
+  ForgetError(port_);
+  return port_.bytesAvailable() > 0;
+}
+
+void QtSerialPort::PushQueuedOutput() {
+  // A line that takes nothing (a stalled adapter) gets the time the bytes need
+  // at the line speed and a margin; what is left then stays queued and goes
+  // with the next write or turn of the event loop.
+  const qint64 budgetMs = port_.bytesToWrite() * kBitsPerByte * 1000 / baud_ + kWriteMarginMs;
+  const QDeadlineTimer deadline(budgetMs);
+  ForgetError(port_);
+  port_.flush();
+  while (port_.bytesToWrite() > 0 && !deadline.hasExpired() && !IsDeviceFailure(port_.error())) {
+    if (!port_.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) break;
+  }
+  if (IsDeviceFailure(port_.error())) lost_ = true;
+  ForgetError(port_);
+}
+
+void QtSerialPort::DrainOutput() {
+#ifdef Q_OS_UNIX
+  // Closing puts back the settings found at open at once, which on a real
+  // UART would send the tail of the last write at the old speed.
+  ::tcdrain(static_cast<int>(port_.handle()));
+#endif
+}
+
+}  // namespace isp

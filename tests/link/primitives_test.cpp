@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/protocol_constants.h"
+#include "loader_side.h"
+#include "testkit/link_rig.h"
+
+namespace isp {
+namespace {
+
+using linktest::Bytes;
+
+const std::string kRetryQuestion = "Error - try again ?";
+
+// A link on the virtual clock with a scripted loader behind the port.
+struct LoaderRig : testkit::LinkRig {
+  linktest::ScriptedLoader loader;
+
+  explicit LoaderRig(ImageClass imageClass, std::uint8_t deviceType = 1) {
+    link.target = {deviceType, imageClass};
+    link.cipher.state = 0x5EED1234;
+    loader.Attach(port);
+    clock.AdvanceTo(10000);
+  }
+
+  // Times of the writes that were command frames (not announcements or preambles).
+  std::vector<std::uint64_t> CommandTimes(std::uint8_t length) const {
+    std::vector<std::uint64_t> times;
+    for (const auto& w : port.writes) {
+      if (w.bytes.size() > 2 && w.bytes[2] == length && w.bytes.back() == 'i')
+        times.push_back(w.time);
+    }
+    return times;
+  }
+};
+
+const ShortStr kCommand = {'E', 0x01};
+
+TEST(ISPexec, AcknowledgedAtOnceSendsOneFrame) {
+  LoaderRig rig(ImageClass::kA32);
+  rig.link.ISPexec(kCommand, false);
+  ASSERT_EQ(rig.loader.commands.size(), 1u);
+  EXPECT_EQ(rig.loader.commands[0].plain, Bytes({'E', 0x01}));
+  EXPECT_TRUE(rig.loader.commands[0].checkOk);
+  EXPECT_EQ(rig.loader.resyncs, 0);
+  EXPECT_EQ(rig.loader.preambles, 0);
+  EXPECT_TRUE(rig.op.questions.empty());
+  EXPECT_FALSE(rig.link.AbortFlag);
+}
+
+TEST(ISPexec, SilentLoaderGetsFourFramesThreeResyncsThenTheQuestion) {
+  LoaderRig rig(ImageClass::kA32);
+  rig.loader.commandAnswer.clear();
+  rig.loader.resyncAnswer.clear();
+  rig.op.answers = {false};
+  rig.link.ISPexec(kCommand, false);
+
+  EXPECT_EQ(rig.loader.commands.size(), 4u);
+  // Three re-synchronisations, each of four unanswered announcements.
+  EXPECT_EQ(rig.loader.resyncs, 3 * 4);
+  EXPECT_EQ(rig.loader.preambles, 3 * 4 * 3);
+  for (const auto& c : rig.loader.commands) {
+    EXPECT_EQ(c.plain, Bytes({'E', 0x01}));
+    EXPECT_TRUE(c.checkOk);
+  }
+  // Each wait for the acknowledgement lasts about one second.
+  const auto& writes = rig.port.writes;
+  const auto first = std::find_if(writes.begin(), writes.end(), [](const auto& w) {
+    return w.bytes.size() > 3 && w.bytes[2] == 2;
+  });
+  ASSERT_NE(first, writes.end());
+  ASSERT_NE(first + 1, writes.end());
+  EXPECT_NEAR(static_cast<double>((first + 1)->time - first->time), 1000, 200);
+
+  ASSERT_EQ(rig.op.questions.size(), 1u);
+  EXPECT_EQ(rig.op.questions[0].text, kRetryQuestion);
+  EXPECT_EQ(rig.op.questions[0].kind, AskKind::kConfirmation);
+  EXPECT_TRUE(rig.link.AbortFlag);
+  EXPECT_TRUE(rig.link.StopFlag);
+  EXPECT_EQ(rig.link.WaitCount, 0u);
+  EXPECT_TRUE(rig.link.cipher.on);
+}
+
+TEST(ISPexec, QuestionListsTheWrongRepliesForClassesThatShowThem) {
+  for (const ImageClass c : {ImageClass::kC8, ImageClass::kC32, ImageClass::kC130}) {
+    LoaderRig rig(c);
+    rig.loader.commandAnswer = "?";
+    rig.op.answers = {true, false};
+    rig.link.ISPexec(kCommand, false);
+
+    EXPECT_EQ(rig.loader.commands.size(), 8u);
+    EXPECT_EQ(rig.loader.resyncs, 6);
+    ASSERT_EQ(rig.op.questions.size(), 2u);
+    for (const auto& q : rig.op.questions) {
+      EXPECT_EQ(q.text, kRetryQuestion + "\n\nErrors: 0x3F 0x3F 0x3F 0x3F");
+    }
+    EXPECT_TRUE(rig.link.StopFlag);
+  }
+  LoaderRig other(ImageClass::kB24);
+  other.loader.commandAnswer = "?";
+  other.link.ISPexec(kCommand, false);
+  ASSERT_EQ(other.op.questions.size(), 1u);
+  EXPECT_EQ(other.op.questions[0].text, kRetryQuestion);
+}
+
+TEST(ISPexec, YesRetriesWithoutResyncFirstAndStaleBytesAreDrained) {
+  LoaderRig rig(ImageClass::kC8);
+  rig.loader.commandAnswer = "?";
+  rig.op.answers = {true};
+  rig.op.whileAsking = [&rig] {
+    rig.port.Deliver(Bytes("late junk"));  // arrives while the question is open
+    rig.loader.commandAnswer = "+";
+  };
+  rig.link.ISPexec(kCommand, false);
+
+  EXPECT_EQ(rig.loader.commands.size(), 5u);
+  EXPECT_EQ(rig.loader.resyncs, 3);  // none before the first frame after Yes
+  EXPECT_EQ(rig.op.questions.size(), 1u);
+  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.StopFlag);
+  EXPECT_EQ(rig.port.Scheduled(), 0u);
+}
+
+TEST(ISPexec, StopDuringTheWaitEndsItAndStillAsks) {
+  LoaderRig rig(ImageClass::kA32);
+  rig.loader.commandAnswer.clear();
+  rig.clock.At(10300, [&rig] { rig.link.Stop(); });
+  rig.op.answers = {true};
+  rig.link.ISPexec(kCommand, false);
+
+  EXPECT_EQ(rig.loader.commands.size(), 1u);
+  EXPECT_EQ(rig.loader.resyncs, 0);
+  EXPECT_LT(rig.clock.Now(), 10310u);
+  ASSERT_EQ(rig.op.questions.size(), 1u);
+  EXPECT_TRUE(rig.link.AbortFlag);
+  EXPECT_TRUE(rig.link.StopFlag);
+  EXPECT_EQ(rig.link.WaitCount, 0u);
+}
+
+TEST(ISPexec, LongWaitFollowsTheClassTable) {
+  struct Case {
+    ImageClass imageClass;
+    double waitMs;
+    bool progress;
+  };
+  for (const Case c : {Case{ImageClass::kD512, 59800, true}, Case{ImageClass::kA64, 1000, false},
+                       Case{ImageClass::kC56, 59800, true}, Case{ImageClass::kB52, 9800, true}}) {
+    LoaderRig rig(c.imageClass);
+    rig.loader.commandAnswer.clear();
+    rig.op.answers = {false};
+    rig.link.ISPexec(kCommand, true);
+
+    const auto& writes = rig.port.writes;
+    ASSERT_GE(writes.size(), 2u);
+    EXPECT_NEAR(static_cast<double>(writes[1].time - writes[0].time), c.waitMs, 200);
+    EXPECT_EQ(!rig.progress.calls.empty(), c.progress);
+    if (c.progress) {
+      const auto& calls = rig.progress.calls;
+      EXPECT_EQ(calls.front().done, 0);
+      EXPECT_TRUE(std::all_of(calls.begin(), calls.end(), [&](const auto& call) {
+        return call.total == static_cast<int>(c.waitMs + 200) && call.minStep == 1;
+      }));
+      EXPECT_TRUE(std::is_sorted(calls.begin(), calls.begin() + 100,
+                                 [](const auto& a, const auto& b) { return a.done < b.done; }));
+      EXPECT_GT(calls[calls.size() / 5].done, 1000);
+    }
+  }
+}
+
+TEST(ISPexec, ShortWaitOfTheSlowLoaders) {
+  LoaderRig rig(ImageClass::kC28);
+  rig.loader.commandAnswer.clear();
+  rig.link.ISPexec(kCommand, false);
+  const auto& writes = rig.port.writes;
+  ASSERT_GE(writes.size(), 2u);
+  EXPECT_NEAR(static_cast<double>(writes[1].time - writes[0].time), 2800, 200);
+  EXPECT_TRUE(rig.progress.calls.empty());
+}
+
+TEST(ISPresync, AnnouncesTheAdvancedStateInTheClear) {
+  LoaderRig rig(ImageClass::kA32);
+  const std::uint32_t before = rig.link.cipher.state;
+  rig.link.ISPresync();
+
+  const std::uint32_t after = before + protocol::kResyncAdvance;
+  EXPECT_EQ(rig.link.cipher.state, after);
+  EXPECT_TRUE(rig.link.cipher.on);
+  ASSERT_EQ(rig.port.writes.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rig.port.writes[i].bytes, Bytes({0x00, 0x00, 0x01, 0x00, 0xBA}));
+  }
+  const auto frame = linktest::ParseCommandFrame(rig.port.writes[3].bytes);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->body, Bytes({0xC4, int(after & 0xFF), int(after >> 8 & 0xFF),
+                                int(after >> 16 & 0xFF), int(after >> 24)}));
+
+  // Commands after it decipher under the announced state.
+  rig.link.ISPexec(kCommand, false);
+  ASSERT_EQ(rig.loader.commands.size(), 1u);
+  EXPECT_EQ(rig.loader.commands[0].plain, Bytes({'E', 0x01}));
+  EXPECT_TRUE(rig.loader.commands[0].checkOk);
+}
+
+TEST(ISPresync, SilentLoaderGetsFourAnnouncementsEachFurtherAdvanced) {
+  LoaderRig rig(ImageClass::kA32);
+  rig.loader.resyncAnswer.clear();
+  const std::uint32_t before = rig.link.cipher.state;
+  const auto start = rig.clock.Now();
+  rig.link.ISPresync();
+  EXPECT_EQ(rig.loader.resyncs, 4);
+  EXPECT_EQ(rig.link.cipher.state, before + 4 * protocol::kResyncAdvance);
+  EXPECT_EQ(rig.loader.cipher.state, rig.link.cipher.state);
+  EXPECT_TRUE(rig.link.cipher.on);
+  EXPECT_NEAR(static_cast<double>(rig.clock.Now() - start), 4000, 400);
+  EXPECT_FALSE(rig.link.AbortFlag);
+}
+
+TEST(ISPresync, GatewayDevicesPauseAfterEachPreamble) {
+  LoaderRig rig(ImageClass::kB24, 94);
+  rig.port.onWrite = nullptr;
+  rig.port.Deliver(Bytes("+"));
+  rig.link.ISPresync();
+  EXPECT_EQ(rig.clock.sleeps, (std::vector<std::uint32_t>{125, 125, 125}));
+  ASSERT_EQ(rig.port.writes.size(), 4u);
+  EXPECT_EQ(rig.port.writes[0].bytes[0], 'J');  // through the gateway
+}
+
+TEST(ISPtiming, CommandByClass) {
+  struct Case {
+    ImageClass imageClass;
+    bool clock24;
+    std::uint16_t count;
+    std::vector<std::uint8_t> command;  // empty: nothing is sent
+  };
+  const Case cases[] = {
+      {ImageClass::kA64, true, 5, Bytes({0x8A, 0xF6, 0xFF})},
+      {ImageClass::kA32, false, 5, Bytes({0x8A, 0xFB, 0xFF})},
+      {ImageClass::kA32, false, 15000, Bytes({0x8A, 0x68, 0xC5})},
+      {ImageClass::kA64, true, 56, Bytes({0x8A, 0x90, 0xFF})},
+      {ImageClass::kC28, false, 5, Bytes({'Z', 0x08})},
+      {ImageClass::kC56, true, 14000, Bytes({'Z', 0x08})},
+      {ImageClass::kB24, true, 5, {}},
+      {ImageClass::kC8, false, 5, {}},
+      {ImageClass::kC130, false, 5, {}},
+      {ImageClass::kD512, false, 5, {}},
+  };
+  for (const auto& c : cases) {
+    LoaderRig rig(c.imageClass);
+    rig.link.Clock24 = c.clock24;
+    rig.link.ISPtiming(c.count);
+    if (c.command.empty()) {
+      EXPECT_TRUE(rig.port.writes.empty());
+      continue;
+    }
+    ASSERT_EQ(rig.loader.commands.size(), 1u);
+    EXPECT_EQ(rig.loader.commands[0].plain, c.command);
+  }
+}
+
+TEST(ISPquiet, WaitsForOneSecondOfSilence) {
+  LoaderRig rig(ImageClass::kA32);
+  for (int t = 0; t <= 3000; t += 100) rig.port.DeliverAfter(t, Bytes("."));
+  const auto start = rig.clock.Now();
+  rig.link.ISPquiet();
+  EXPECT_EQ(rig.port.Scheduled(), 0u);
+  EXPECT_NEAR(static_cast<double>(rig.clock.Now() - start), 3000 + 1000, 100);
+  EXPECT_FALSE(rig.link.AbortFlag);
+}
+
+}  // namespace
+}  // namespace isp
