@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/ini_file.h"
+#include "common/protocol_constants.h"
 
 namespace isp {
 
@@ -14,8 +15,10 @@ struct PackageSettings {
   std::uint32_t lengthMask = 0x3C5A9E17u;  // trailer = record length XOR mask
   std::uint32_t keySeed = 0xB7E15163u;     // start of the record cipher's key state
   std::uint32_t sumSeed = 0x243F6A88u;     // start of its sum state (the check word)
-  std::uint8_t tailSeedA = 0x6B;           // seed pair of the image tail check
-  std::uint8_t tailSeedB = 0xD2;
+  // Seed pair of the image tail check. Loaders answer the tail-check request
+  // with the check of their last block, so the pair equals the block-check seeds.
+  std::uint8_t tailSeedA = protocol::kBlockCheckSeedA;
+  std::uint8_t tailSeedB = protocol::kBlockCheckSeedB;
   std::uint32_t hashSeed = 0x8F1BBCDCu;  // start of the message hash
   std::string markerContent = std::string("ISPTEST\r\n", 9);
   std::string markerPath = DefaultMarkerPath();
