@@ -6,6 +6,7 @@
 // steps, and the check over length and plain body.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,19 @@
 #include "testkit/fake_serial_port.h"
 
 namespace isp::linktest {
+
+// The hex frames' check as the loaders compute it (start at 7, add, rotate
+// left), as two upper-case hexadecimal digits.
+inline std::string CheckDigits(const std::string& covered) {
+  std::uint8_t check = 7;
+  for (const char c : covered) {
+    check = static_cast<std::uint8_t>(check + static_cast<std::uint8_t>(c));
+    check = static_cast<std::uint8_t>(check << 1 | check >> 7);
+  }
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", check);
+  return text;
+}
 
 // A command frame with the escapes removed; body and check still enciphered.
 struct WireFrame {

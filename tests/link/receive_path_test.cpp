@@ -14,18 +14,7 @@ namespace isp {
 namespace {
 
 using linktest::Bytes;
-
-// The frame check as the loaders compute it: start at 7, add, rotate left.
-std::string CheckDigits(const std::string& covered) {
-  std::uint8_t check = 7;
-  for (const char c : covered) {
-    check = static_cast<std::uint8_t>(check + static_cast<std::uint8_t>(c));
-    check = static_cast<std::uint8_t>(check << 1 | check >> 7);
-  }
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", check);
-  return text;
-}
+using linktest::CheckDigits;
 
 // A device-to-tool frame with a given length field and payload digits; the
 // check is right for what is written unless told otherwise.

@@ -14,18 +14,8 @@ namespace isp {
 namespace {
 
 using linktest::Bytes;
+using linktest::CheckDigits;
 using linktest::ParseCommandFrame;
-
-std::string CheckDigits(const std::string& covered) {
-  std::uint8_t check = 7;
-  for (const char c : covered) {
-    check = static_cast<std::uint8_t>(check + static_cast<std::uint8_t>(c));
-    check = static_cast<std::uint8_t>(check << 1 | check >> 7);
-  }
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", check);
-  return text;
-}
 
 // The gateway's check: 16-bit add-then-rotate over channel and body, inverted.
 std::uint16_t GatewayCheck(const std::vector<std::uint8_t>& content) {
