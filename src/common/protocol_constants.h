@@ -17,6 +17,11 @@ inline constexpr std::uint8_t kCheckAddendB = 0x96;
 inline constexpr std::uint8_t kBlockCheckSeedA = 0xA7;
 inline constexpr std::uint8_t kBlockCheckSeedB = 0x1E;
 
+// Re-synchronisation: the preamble the tool sends three times before it
+// announces a new cipher state in the clear, and the command that announces it.
+inline constexpr std::array<std::uint8_t, 5> kResyncPreamble = {0x00, 0x00, 0x01, 0x00, 0xBA};
+inline constexpr std::uint8_t kResyncCommand = 0xC4;
+
 // Transmit cipher: the addend of every step and the advance of a re-synchronisation.
 inline constexpr std::uint32_t kCipherAddend = 0x6D2B79F5u;
 inline constexpr std::uint32_t kResyncAdvance = 0x9E3779B9u;
@@ -43,6 +48,30 @@ inline constexpr std::array<std::uint8_t, 4> kOldVersionReply = {'1', '0', '3', 
 
 // Scramble table of the language-change permission exchange (printable characters).
 inline constexpr std::array<std::uint8_t, 7> kScrambleTable = {'K', '7', 'w', 'Q', '#', 'm', 'e'};
+
+// Flash unlock of the B-family loaders: the key pair 0x45670123, 0xCDEF89AB
+// that the microcontroller maker publishes for its flash controller. Classes
+// B24, B56, B120 and B504 take it most significant byte first behind 0x28 and
+// 0x54, classes B52 and B248 least significant byte first behind 0xCC.
+inline constexpr std::array<std::uint8_t, 5> kFlashKeyFirstMsb = {0x28, 0x45, 0x67, 0x01, 0x23};
+inline constexpr std::array<std::uint8_t, 5> kFlashKeySecondMsb = {0x54, 0xCD, 0xEF, 0x89, 0xAB};
+inline constexpr std::array<std::uint8_t, 5> kFlashKeyFirstLsb = {0xCC, 0x23, 0x01, 0x67, 0x45};
+inline constexpr std::array<std::uint8_t, 5> kFlashKeySecondLsb = {0xCC, 0xAB, 0x89, 0xEF, 0xCD};
+// The two flash key commands of class D512.
+inline constexpr std::array<std::uint8_t, 2> kFlashKeyFirstD = {0x28, 0x60};
+inline constexpr std::array<std::uint8_t, 2> kFlashKeySecondD = {0x54, 0xD0};
+
+// Unlock of classes C8, C32 and C130: the microcontroller's data-memory
+// (option bytes) and program-memory unlock registers and the two values each
+// must receive in turn, as its maker publishes them.
+inline constexpr std::uint16_t kDataUnlockRegister = 0x5064;
+inline constexpr std::array<std::uint8_t, 2> kDataUnlockKeys = {0xAE, 0x56};
+inline constexpr std::uint16_t kProgramUnlockRegister = 0x5062;
+inline constexpr std::array<std::uint8_t, 2> kProgramUnlockKeys = {0x56, 0xAE};
+
+// The option registers that programs of classes B52 and B248 need.
+inline constexpr std::array<std::uint8_t, 3> kOptionRegistersB52 = {0x01, 0xF8, 0xF8};
+inline constexpr std::array<std::uint8_t, 3> kOptionRegistersB248 = {0x01, 0xF8, 0xFC};
 
 // Seeds of the 32-bit block signatures that loaders of the "table" signature
 // kind compute over a 128-byte block, one per loader family letter. The

@@ -19,8 +19,6 @@ constexpr std::uint32_t kQuietMs = 1200;
 constexpr std::uint32_t kGatewaySettleMs = 125;
 constexpr std::uint8_t kAcknowledge = '+';
 
-constexpr std::array<std::uint8_t, 5> kResyncPreamble = {0x00, 0x00, 0x01, 0x00, 0xBA};
-constexpr std::uint8_t kResyncCommand = 0xC4;
 constexpr int kResyncPreambles = 3;
 
 constexpr std::uint8_t kWakeByte = 0xFF;
@@ -112,7 +110,8 @@ bool Link::AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::string
 }
 
 void Link::ISPresync() {
-  const ShortStr preamble = ShortStr::FromBytes(kResyncPreamble.data(), kResyncPreamble.size());
+  const auto& preambleBytes = protocol::kResyncPreamble;
+  const ShortStr preamble = ShortStr::FromBytes(preambleBytes.data(), preambleBytes.size());
   bool acknowledged = false;
   int attempts = 0;
   do {
@@ -123,8 +122,8 @@ void Link::ISPresync() {
     }
     // Each attempt announces a further advanced state, in the clear.
     cipher.state += protocol::kResyncAdvance;
-    ISPcommand({kResyncCommand, cipher.StateByte(0), cipher.StateByte(1), cipher.StateByte(2),
-                cipher.StateByte(3)});
+    ISPcommand({protocol::kResyncCommand, cipher.StateByte(0), cipher.StateByte(1),
+                cipher.StateByte(2), cipher.StateByte(3)});
     WaitCount = kResyncWaitMs;
     std::uint8_t reply = 0;
     acknowledged = WaitForByte(reply) && reply == kAcknowledge;

@@ -1,0 +1,476 @@
+#include "package/device_entry_table.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "package/entry_constants.h"
+
+namespace isp {
+
+namespace {
+
+using namespace entry;
+
+constexpr std::string_view kPowerCycle = "Power off and next power on the device";
+constexpr std::string_view kWaiting = "Waiting for ISP mode";
+constexpr std::string_view kServiceFunctions2 =
+    "Enter service mode and run service functions  11, 12, 13, 15  in this order";
+constexpr std::string_view kServiceFunction244 = "Enter service mode and run service function 244";
+constexpr std::string_view kServiceFunction09 = "Enter service mode and run service function 09";
+
+// Loader line-speed words that follow the phrases.
+constexpr std::uint16_t kWordB2 = 0xFFB2;
+constexpr std::uint16_t kWordF3 = 0xFFF3;
+constexpr std::uint16_t kWordEC = 0xFFEC;
+constexpr std::uint16_t kWordD9 = 0xFFD9;
+constexpr std::uint16_t kWordF6 = 0xFFF6;
+
+constexpr FastSpeed kFastKeypad{0xFFF6, 3};
+constexpr FastSpeed kFastPanel{0xFFF3, 2};
+constexpr FastSpeed kFast7{0xFFD9, 12};
+constexpr FastSpeed kFastGsm{0xDD0F, 2};
+
+constexpr std::uint16_t kKeyWaitMs = 6000;  // the key group's limit on the loader's first answer
+constexpr std::uint16_t kChallengeKeyWaitMs = 1200;
+
+DeviceEntry Base(std::uint8_t code) {
+  DeviceEntry r{};
+  r.code = code;
+  r.off.args = NoEntry{};
+  r.on.args = NoEntry{};
+  r.forcedRestart = ForcedRestart::kNever;
+  r.onInstruction = kWaiting;
+  return r;
+}
+
+ListenEntry Listen(std::uint8_t divisor, std::uint16_t drainMs, std::uint32_t waitMs) {
+  return {divisor, drainMs, waitMs};
+}
+
+PhraseEntry Phrase(std::uint8_t divisor, ShortStr phrase, std::optional<std::uint16_t> word,
+                   std::uint32_t waitMs = 1200) {
+  return {.divisor = divisor,
+          .phrase = std::move(phrase),
+          .word = word,
+          .wake = true,
+          .gapMs = 0,
+          .bytePauseMs = 0,
+          .answerDivisor = divisor,
+          .promptWaitMs = waitMs,
+          .quietFailure = false};
+}
+
+// A phrase entry from the application; after a power cycle the loader prompts
+// at the listen entry's speed.
+DeviceEntry PhraseRow(std::uint8_t code, PhraseEntry off, ListenEntry on) {
+  DeviceEntry r = Base(code);
+  r.appListen = {off.divisor};
+  r.loaderDivisor = off.answerDivisor;
+  r.restartDivisor = on.divisor;
+  r.off.args = std::move(off);
+  r.on.args = on;
+  return r;
+}
+
+// The operator starts the loader from the device's service functions.
+DeviceEntry ServiceRow(std::uint8_t code, ListenEntry off, ListenEntry on,
+                       std::string_view instruction) {
+  DeviceEntry r = Base(code);
+  r.loaderDivisor = off.divisor;
+  r.restartDivisor = on.divisor;
+  r.off.args = off;
+  r.on.args = on;
+  r.offInstruction = instruction;
+  return r;
+}
+
+DeviceEntry SameBothModes(std::uint8_t code, EntryArgs args) {
+  DeviceEntry r = Base(code);
+  r.off.args = args;
+  r.on.args = std::move(args);
+  return r;
+}
+
+DeviceEntry EntryARow(std::uint8_t code, std::string_view phrase, std::uint8_t variant,
+                      std::uint8_t listenDivisor) {
+  DeviceEntry r = SameBothModes(code, EntryAArgs{ShortStr(phrase), variant});
+  r.appListen = {listenDivisor};
+  // Variant 1 makes the loader answer at 19200 bit/s whatever the phrase's speed.
+  r.loaderDivisor = variant == 1 ? 6 : listenDivisor;
+  r.restartDivisor = 6;
+  r.fastSpeed = kFastGsm;
+  r.serviceDivisor = listenDivisor;
+  return r;
+}
+
+DeviceEntry TableRow(std::uint8_t code, std::string_view phrase, std::uint8_t restartDivisor,
+                     std::vector<TableAttempt> attempts, LineSpeed listen) {
+  DeviceEntry r =
+      SameBothModes(code, TableEntry{ShortStr(phrase), restartDivisor, std::move(attempts)});
+  r.appListen = listen;
+  r.loaderDivisor = listen.divisor;  // the answer is heard without parity at the same speed
+  r.restartDivisor = restartDivisor;
+  return r;
+}
+
+DeviceEntry CardRow(std::uint8_t code, std::string_view request, std::string_view answer,
+                    std::string_view altRequest, std::string_view altAnswer,
+                    std::uint8_t restartDivisor, std::uint8_t loaderDivisor) {
+  DeviceEntry r =
+      SameBothModes(code, CardEntry{ShortStr(request), ShortStr(answer), ShortStr(altRequest),
+                                    ShortStr(altAnswer), restartDivisor, loaderDivisor});
+  r.appListen = {24, 'E'};
+  r.loaderDivisor = loaderDivisor;
+  r.restartDivisor = restartDivisor;
+  r.cardDevice = true;
+  return r;
+}
+
+DeviceEntry TesterRow(std::uint8_t code, std::string_view phrase) {
+  DeviceEntry r = SameBothModes(code, TesterEntry{ShortStr(phrase)});
+  r.appListen = {2};
+  r.loaderDivisor = 2;
+  r.restartDivisor = 6;
+  return r;
+}
+
+KeyEntry Key(std::uint8_t divisor, std::uint16_t promptTimeoutMs) {
+  return {divisor, divisor, false, false, promptTimeoutMs, false};
+}
+
+KeyGroupEntry KeyStart(std::uint8_t q, KeyLimit limit) {
+  return {KeyWake::kNone, 0, {}, 0, std::nullopt, Key(q, kKeyWaitMs), limit};
+}
+
+KeyGroupEntry Woken(KeyWake wake, std::uint8_t wakeDivisor, std::string_view pattern,
+                    std::uint16_t gapMs, std::uint8_t q) {
+  return {wake,         wakeDivisor,        ShortStr(pattern), gapMs,
+          std::nullopt, Key(q, kKeyWaitMs), KeyLimit::kFixed};
+}
+
+KeyGroupEntry Challenged(bool perCharacter, std::uint32_t waitMs) {
+  KeyEntry key = Key(1, kChallengeKeyWaitMs);
+  key.keepPort = true;
+  return {KeyWake::kNone, 0, {}, 0, ChallengeArgs{perCharacter, waitMs}, key, KeyLimit::kFixed};
+}
+
+// A key-group device. In restart mode the loader is started by a power cycle
+// and agrees its key at q; off, the given entry.
+DeviceEntry KeyGroupRow(std::uint8_t code, KeyGroupEntry off, std::uint8_t q, LineSpeed listen) {
+  DeviceEntry r = Base(code);
+  r.loaderDivisor = off.key.exchangeDivisor;
+  r.off.args = std::move(off);
+  r.on.args = KeyStart(q, KeyLimit::kOnlyWithAutoQuit);
+  r.appListen = listen;
+  r.restartDivisor = q;
+  r.onInstruction = kPowerCycle;
+  return r;
+}
+
+// Types that are always entered by a power cycle: their off column is never
+// used by the run and mirrors the rule the group gives them.
+DeviceEntry PowerCycledRow(std::uint8_t code, std::uint8_t q, KeyLimit offLimit) {
+  DeviceEntry r = KeyGroupRow(code, KeyStart(q, offLimit), q, {});
+  r.forcedRestart = ForcedRestart::kAlways;
+  return r;
+}
+
+// A code with its phrase and a divisor, for the loops over families.
+struct PhraseAt {
+  std::uint8_t code;
+  std::string_view phrase;
+  std::uint8_t divisor;
+};
+
+TableAttempt Attempt(std::uint8_t divisor, char parity, std::uint16_t trailer) {
+  return {divisor,
+          parity,
+          {static_cast<std::uint8_t>(trailer >> 8), static_cast<std::uint8_t>(trailer & 0xFF)}};
+}
+
+std::vector<DeviceEntry> BuildTable() {
+  std::vector<DeviceEntry> t;
+  auto add = [&t](DeviceEntry r) { t.push_back(std::move(r)); };
+
+  // Keypads and boards entered by a phrase at a fixed speed.
+  for (auto [code, phrase] : {std::pair{1, kPhrase1}, std::pair{58, kPhrase58}}) {
+    DeviceEntry r =
+        PhraseRow(code, Phrase(24, ShortStr(phrase), kWordB2), Listen(12, 100, kUntimed));
+    r.fastSpeed = kFastKeypad;
+    add(r);
+  }
+  add(PhraseRow(5, Phrase(6, ShortStr(kPhrase5), kWordEC), Listen(12, 0, kUntimed)));
+  add(PhraseRow(9, Phrase(24, ShortStr(kPhrase9), kWordB2), Listen(12, 0, kUntimed)));
+  add(PhraseRow(13, Phrase(6, ShortStr(kPhrase13), kWordD9), Listen(6, 0, kUntimed)));
+  add(PhraseRow(18, Phrase(2, ShortStr(kPhrase18), kWordF3), Listen(6, 0, kUntimed)));
+  add(PhraseRow(66, Phrase(3, ShortStr(kPhrase66), kWordF6), Listen(12, 100, kUntimed)));
+  for (std::uint8_t code : {47, 48}) {
+    ShortStr phrase(kPhrase47);
+    phrase += code;
+    add(PhraseRow(code, Phrase(6, phrase, kWordEC), Listen(12, 0, kUntimed)));
+  }
+  {
+    PhraseEntry command = Phrase(12, ShortStr(kCommand10), std::nullopt);
+    command.wake = false;
+    command.answerDivisor = 6;
+    add(PhraseRow(10, command, Listen(6, 0, kUntimed)));
+  }
+  {
+    PhraseEntry bytewise = Phrase(3, ShortStr(kPhrase46), kWordF6);
+    bytewise.wake = false;
+    bytewise.bytePauseMs = 10;
+    add(PhraseRow(46, bytewise, Listen(12, 0, kUntimed)));
+  }
+  for (auto [code, phrase, divisor] :
+       {PhraseAt{254, kPhrase254, 6}, PhraseAt{255, kPhrase255, 12}}) {
+    PhraseEntry entry = Phrase(divisor, ShortStr(phrase), kWordD9);
+    entry.quietFailure = true;
+    add(PhraseRow(code, entry, Listen(divisor, 0, kUntimed)));
+  }
+  // Modules whose phrase has no word; after a power cycle their loader agrees a key.
+  for (auto [code, phrase] : {std::pair{63, kPhrase63}, std::pair{64, kPhrase64}}) {
+    DeviceEntry r = PhraseRow(code, Phrase(1, ShortStr(phrase), std::nullopt), Listen(1, 0, 0));
+    r.on.args = KeyEntry{1, 1, false, false, kUntimed, false};
+    r.onInstruction = kPowerCycle;
+    add(r);
+  }
+
+  // The phrase goes out in restart mode too, at another speed.
+  for (auto [code, phrase] : {std::pair{6, kPhrase6}, std::pair{57, kPhrase57}}) {
+    DeviceEntry r =
+        PhraseRow(code, Phrase(24, ShortStr(phrase), kWordB2), Listen(12, 100, kUntimed));
+    r.on.args = Phrase(12, ShortStr(phrase), kWordB2, kUntimed);
+    add(r);
+  }
+
+  // Service functions started by the operator.
+  for (std::uint8_t code : {2, 45}) {
+    DeviceEntry r =
+        ServiceRow(code, Listen(3, 100, 180000), Listen(6, 100, 180000), kServiceFunctions2);
+    r.fastSpeed = kFastPanel;
+    add(r);
+  }
+  for (std::uint8_t code : {4, 44})
+    add(ServiceRow(code, Listen(12, 100, 180000), Listen(6, 100, kUntimed), kServiceFunction244));
+
+  // Speed search; the application listens at one of the searched speeds.
+  for (auto [code, phrase, listen] : {PhraseAt{3, kPhrase3, 24}, PhraseAt{8, kPhrase8, 12}}) {
+    DeviceEntry r =
+        SameBothModes(code, SpeedSearchEntry{{6, 12, 24, 48, 96}, ShortStr(phrase), kWordF3, 4});
+    r.appListen = {listen};
+    r.loaderDivisor = 4;
+    r.restartDivisor = 4;
+    add(r);
+  }
+
+  {
+    DeviceEntry r = Base(7);
+    r.off.args =
+        HandshakeEntry{24,      ShortStr(kGreeting7), ShortStr(kAnswer7), ShortStr(kReplyPrefix7),
+                       kWordB2, kReplyCheckStart7,    kReplyCheckAddend7};
+    r.on.args = Listen(12, 0, kUntimed);
+    r.appListen = {24};
+    r.loaderDivisor = 24;
+    r.restartDivisor = 12;
+    r.fastSpeed = kFast7;
+    add(r);
+  }
+  {
+    DeviceEntry r = Base(11);
+    r.off.args = ModemPhraseEntry{12, {"a", "ate0\r", "ate0\r"}, 125, ShortStr(kPhrase11), kWordB2};
+    r.on.args = Listen(6, 0, kUntimed);
+    r.appListen = {12};
+    r.loaderDivisor = 12;
+    r.restartDivisor = 6;
+    r.fastSpeed = kFastPanel;
+    add(r);
+  }
+  {
+    DeviceEntry r = Base(19);
+    r.off.args = RetriedPhraseEntry{
+        24, {ShortStr(kPhrase19), ShortStr(kPhrase19b), ShortStr(kPhrase9)}, kWordB2, 200, false};
+    r.on.args = Listen(12, 0, kUntimed);
+    r.appListen = {24};
+    r.loaderDivisor = 24;
+    r.restartDivisor = 12;
+    add(r);
+    r.code = 56;
+    r.off.args = RetriedPhraseEntry{24, {ShortStr(kPhrase56)}, kWordB2, 200, true};
+    add(r);
+  }
+
+  // GSM modules: the application listens at one of 19200, 9600 and 4800 bit/s.
+  for (auto [code, phrase, listen] :
+       {PhraseAt{12, kPhrase12, 6}, PhraseAt{25, kPhrase25, 12}, PhraseAt{26, kPhrase26, 24},
+        PhraseAt{27, kPhrase27, 6}, PhraseAt{28, kPhrase28, 12}, PhraseAt{29, kPhrase29, 24},
+        PhraseAt{30, kPhrase30, 6}, PhraseAt{33, kPhrase33, 12}, PhraseAt{34, kPhrase34, 24},
+        PhraseAt{36, kPhrase36, 6}, PhraseAt{40, kPhrase40, 6}, PhraseAt{41, kPhrase41, 12},
+        PhraseAt{42, kPhrase42, 24}, PhraseAt{61, kPhrase61, 6}})
+    add(EntryARow(code, phrase, 0, listen));
+  add(EntryARow(37, kPhrase37, 1, 12));
+
+  add(CardRow(14, kCardRequest14, kCardAnswer14, "", "", 6, 2));
+  add(CardRow(15, kCardRequest15, kCardAnswer15, kCardRequest14, kCardAnswer14, 6, 2));
+  add(CardRow(16, kCardRequest16, kCardAnswer16, "", "", 12, 4));
+  add(CardRow(20, kCardRequest20, kCardAnswer20, "", "", 6, 2));
+  add(CardRow(59, kCardRequest59, kCardAnswer59, "", "", 1, 1));
+  add(CardRow(60, kCardRequest60, kCardAnswer60, "", "", 1, 1));
+
+  add(TesterRow(17, kPhrase17));
+  add(TesterRow(31, kPhrase31));
+  add(TesterRow(32, kPhrase32));
+
+  // Loaders listening at fixed speeds (ISPentryTable).
+  {
+    DeviceEntry r = TableRow(21, kPhrase21, 24, {Attempt(24, 'N', 0xDB00)}, {24});
+    r.firstSpeedUp = FirstSpeedUp{"Setting up RS 6400 bps", {0x3A, 0x00, 0x4E}, 18};
+    add(r);
+    r = TableRow(52, kPhrase52, 24, {Attempt(24, 'N', 0xDB00)}, {24});
+    r.firstSpeedUp = FirstSpeedUp{"Setting up RS 38400 bps", {0x3A, 0x00, 0x0D}, 3};
+    add(r);
+  }
+  add(TableRow(22, kPhrase22, 24, {Attempt(3, 'N', 0xC000)}, {3}));
+  add(TableRow(23, kPhrase23, 24, {Attempt(3, 'N', 0xC000)}, {3}));
+  add(TableRow(35, kPhrase35, 1, {Attempt(1, 'N', 0x9A0E)}, {1}));
+  {
+    constexpr FirstSpeedUp k19200{"Setting up RS 19200 bps", {0x3A, 0x00, 0x1A}, 6};
+    DeviceEntry r =
+        TableRow(49, kPhrase49, 24, {Attempt(24, 'N', 0xDB00), Attempt(6, 'N', 0xC900)}, {6});
+    r.firstSpeedUp = k19200;
+    add(r);
+    r = TableRow(92, kPhrase92, 24, {Attempt(6, 'E', 0xC900), Attempt(24, 'E', 0xDB00)}, {24, 'E'});
+    r.firstSpeedUp = k19200;
+    add(r);
+  }
+  add(TableRow(65, kPhrase65, 6, {Attempt(12, 'N', 0xFFB2)}, {12}));
+  add(TableRow(100, kPhrase100, 1, {Attempt(1, 'N', 0x0A2E)}, {1}));
+  add(TableRow(102, kPhrase102, 1, {Attempt(1, 'N', 0x0A2E)}, {1}));
+  add(TableRow(103, kPhrase103, 1, {Attempt(1, 'N', 0x9A0F)}, {1}));
+  {
+    DeviceEntry r = TableRow(99, kPhrase99, 1, {Attempt(1, 'N', 0x9A0E)}, {1});
+    r.off.gatewayPrep = ShortStr(kGatewayPrep99);
+    r.on.gatewayPrep = ShortStr(kGatewayPrep99Restart);
+    r.gatewayChannel = 2;
+    add(r);
+  }
+
+  for (std::uint8_t code : {24, 86}) {
+    DeviceEntry r = Base(code);
+    r.off.args = HexCommandEntry{2, ShortStr(kCommand24)};
+    r.on.args = HexCommandEntry{2, {}};
+    r.appListen = {2};
+    r.loaderDivisor = 2;
+    r.restartDivisor = 2;
+    add(r);
+  }
+
+  for (auto [code, phrase] : {std::pair{50, kPhrase50}, std::pair{62, kPhrase62}}) {
+    DeviceEntry r = SameBothModes(code, EthernetEntry{1, ShortStr(phrase), 30, 50});
+    r.appListen = {1};
+    r.loaderDivisor = 1;
+    r.restartDivisor = 1;
+    add(r);
+  }
+
+  for (auto [code, frame] :
+       {std::pair{87, kUsbFrame87}, std::pair{96, kUsbFrame96}, std::pair{98, kUsbFrame98}}) {
+    DeviceEntry r = Base(code);
+    r.off.args = UsbEntry{1, ShortStr(frame)};
+    r.appListen = {1};
+    r.loaderDivisor = 1;
+    r.restartDivisor = 1;
+    r.usbModule = true;
+    add(r);
+  }
+
+  {
+    DeviceEntry r = Base(51);
+    r.off.args = KeyEntry{6, 2, false, false, kUntimed, false};
+    r.on.args = KeyEntry{6, 2, true, false, kUntimed, true};
+    r.loaderDivisor = 2;
+    r.restartDivisor = 6;
+    r.offInstruction = kPowerCycle;
+    add(r);
+  }
+
+  // The key group.
+  for (std::uint8_t code : {53, 54, 55}) {
+    DeviceEntry r = KeyGroupRow(code, Challenged(false, kUntimed), 1, {1});
+    r.forcedRestart = ForcedRestart::kWithAutoQuit;
+    r.offInstruction = kServiceFunction09;
+    add(r);
+  }
+  {
+    DeviceEntry r = KeyGroupRow(95, Challenged(true, 25000), 1, {1});
+    r.forcedRestart = ForcedRestart::kWithAutoQuit;
+    r.offInstruction = kServiceFunction09;
+    r.off.gatewayPrep = ShortStr(kGatewayPrep95);
+    r.on.gatewayPrep = ShortStr(kGatewayPrep95);
+    r.gatewayChannel = 3;
+    add(r);
+  }
+  add(KeyGroupRow(67, Woken(KeyWake::kFfPairs, 96, kPhrase67, 200, 1), 1, {96}));
+  add(KeyGroupRow(89, Woken(KeyWake::kFfPairs, 96, kPhrase89, 200, 1), 1, {96}));
+  for (std::uint8_t code : {76, 77, 78})
+    add(KeyGroupRow(code, Woken(KeyWake::kFfRun, 12, kWakePattern76, 50, 1), 1, {12}));
+  {
+    DeviceEntry r = KeyGroupRow(79, Woken(KeyWake::kFfRun, 12, kWakePattern76, 50, 12), 12, {12});
+    r.forcedRestart = ForcedRestart::kWithAutoQuit;
+    add(r);
+  }
+  {
+    DeviceEntry r = KeyGroupRow(90, Woken(KeyWake::kWakeBurst, 24, kPhrase90, 200, 24), 24, {24});
+    r.firstSpeedUp = FirstSpeedUp{"Setting up RS 115200 bps", {0x3A, 0x0B, 0x08}, 1};
+    add(r);
+  }
+  add(KeyGroupRow(93, Woken(KeyWake::kWakeBurst, 24, kPhrase93, 200, 24), 24, {24}));
+  add(KeyGroupRow(91, Woken(KeyWake::kFfPairs, 12, kWakePattern91, 200, 12), 12, {12}));
+  {
+    DeviceEntry r = KeyGroupRow(94, Woken(KeyWake::kFfPairs, 0, kWakePattern91, 200, 1), 1, {1});
+    r.off.gatewayPrep = ShortStr(kGatewayPrep94);
+    r.on.gatewayPrep = ShortStr(kGatewayPrep94);
+    r.gatewayChannel = 1;
+    add(r);
+  }
+  for (std::uint8_t code = 68; code <= 75; ++code)
+    add(PowerCycledRow(code, 1, KeyLimit::kOnlyWithAutoQuit));
+  for (std::uint8_t code : {80, 88}) add(PowerCycledRow(code, 1, KeyLimit::kFixed));
+  for (std::uint8_t code : {83, 84, 85}) add(PowerCycledRow(code, 1, KeyLimit::kOnlyWithAutoQuit));
+  for (std::uint8_t code : {81, 82, 97}) add(PowerCycledRow(code, 24, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(101, 12, KeyLimit::kOnlyWithAutoQuit));
+
+  std::sort(t.begin(), t.end(),
+            [](const DeviceEntry& a, const DeviceEntry& b) { return a.code < b.code; });
+  return t;
+}
+
+}  // namespace
+
+const std::vector<DeviceEntry>& DeviceEntryTable() {
+  static const std::vector<DeviceEntry> table = BuildTable();
+  return table;
+}
+
+const DeviceEntry* FindDeviceEntry(std::uint8_t code) {
+  const auto& table = DeviceEntryTable();
+  auto it = std::lower_bound(table.begin(), table.end(), code,
+                             [](const DeviceEntry& r, std::uint8_t c) { return r.code < c; });
+  return it != table.end() && it->code == code ? &*it : nullptr;
+}
+
+bool RestartForced(const DeviceEntry& row, bool autoQuit) {
+  return row.forcedRestart == ForcedRestart::kAlways ||
+         (row.forcedRestart == ForcedRestart::kWithAutoQuit && autoQuit);
+}
+
+std::uint16_t KeyPromptTimeout(const KeyGroupEntry& args, bool autoQuit) {
+  if (args.limit == KeyLimit::kOnlyWithAutoQuit && !autoQuit) return kUntimed;
+  return args.key.promptTimeoutMs;
+}
+
+ShortStr WordLowFirst(std::uint16_t word) {
+  return ShortStr{static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)};
+}
+
+}  // namespace isp

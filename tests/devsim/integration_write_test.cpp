@@ -1,0 +1,90 @@
+// Blocks written through the link layer ("#" after the class's unlock and
+// erase, each under ISPexec) land in the simulated device's flash, and
+// nothing else changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "devsim/integration_rig.h"
+#include "package/image_class.h"
+
+namespace isp::devsim::integration {
+namespace {
+
+std::vector<std::uint8_t> RandomBytes(std::size_t n, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<std::uint8_t> bytes(n);
+  // Zeros and 0xFF among them: escapes in the frames, and bits that erased
+  // flash already has.
+  for (auto& b : bytes) {
+    const auto r = random();
+    b = r % 5 == 0 ? 0x00 : r % 5 == 1 ? 0xFF : static_cast<std::uint8_t>(r >> 8);
+  }
+  return bytes;
+}
+
+class WriteEveryClass : public ::testing::TestWithParam<ImageClass> {};
+
+TEST_P(WriteEveryClass, FlashHoldsTheWrittenBlocks) {
+  const ImageClassInfo& info = ClassInfo(GetParam());
+  DeviceSetup setup = SetupFor(1, info.id);
+  const auto before = RandomBytes(info.imageLength, 7);
+  setup.loader.flash = before;
+  SimulatedRig rig(setup);
+  EnterAfterPowerCycle(rig);
+
+  OpenFlash(rig.link);
+  EraseFlash(rig.link);
+  const int middle = (info.firstBlock + info.blocks) / 2;
+  const std::vector<int> blocks = {info.firstBlock, middle, info.blocks - 1};
+  const auto data = RandomBytes(blocks.size() * kBlockSize, 11);
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    rig.link.ISPexec(BlockWrite(info, blocks[i], data.data() + i * kBlockSize), true);
+    ASSERT_FALSE(rig.link.AbortFlag);
+  }
+  EXPECT_TRUE(rig.op.questions.empty());
+  EXPECT_TRUE(rig.device.Loader().Violations().empty());
+
+  const auto& flash = rig.device.Loader().Flash();
+  for (int b = 0; b < info.blocks; ++b) {
+    SCOPED_TRACE(b);
+    const auto at = flash.begin() + static_cast<std::ptrdiff_t>(b * kBlockSize);
+    const auto written = std::find(blocks.begin(), blocks.end(), b);
+    if (written != blocks.end()) {
+      const auto i = static_cast<std::size_t>(written - blocks.begin());
+      ASSERT_TRUE(std::equal(at, at + kBlockSize, data.begin() + i * kBlockSize));
+    } else if (b < info.firstBlock) {
+      // The loader's own blocks are never erased.
+      ASSERT_TRUE(std::equal(at, at + kBlockSize, before.begin() + b * kBlockSize));
+    } else {
+      ASSERT_TRUE(std::all_of(at, at + kBlockSize, [](std::uint8_t v) { return v == 0xFF; }));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Integration, WriteEveryClass,
+                         ::testing::Values(ImageClass::kA32, ImageClass::kA64, ImageClass::kB24,
+                                           ImageClass::kB52, ImageClass::kB56, ImageClass::kB120,
+                                           ImageClass::kB248, ImageClass::kB504, ImageClass::kC8,
+                                           ImageClass::kC28, ImageClass::kC32, ImageClass::kC56,
+                                           ImageClass::kC130, ImageClass::kD512),
+                         [](const auto& info) { return std::string(ClassInfo(info.param).name); });
+
+// Without the class's unlock the loader refuses the write: the flash keeps
+// its contents and the operator is asked.
+TEST(IntegrationWrite, LockedFlashRefusesTheWrite) {
+  const ImageClassInfo& info = ClassInfo(ImageClass::kB24);
+  DeviceSetup setup = SetupFor(1, info.id);
+  setup.loader.flash = RandomBytes(info.imageLength, 3);
+  SimulatedRig rig(setup);
+  EnterAfterPowerCycle(rig);
+  const auto data = RandomBytes(kBlockSize, 5);
+  rig.link.ISPexec(BlockWrite(info, 4, data.data()), false);
+  EXPECT_TRUE(rig.link.AbortFlag);
+  EXPECT_EQ(rig.op.questions.size(), 1u);
+  EXPECT_EQ(rig.device.Loader().Flash(), setup.loader.flash);
+}
+
+}  // namespace
+}  // namespace isp::devsim::integration

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace isp::devsim::pty {
+
+// The isp-devsim program run as a child process, its output on pipes.
+class DevsimProcess {
+ public:
+  explicit DevsimProcess(const std::vector<std::string>& args);
+  ~DevsimProcess();
+  DevsimProcess(const DevsimProcess&) = delete;
+  DevsimProcess& operator=(const DevsimProcess&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  // The first line it prints, without the line feed, or nothing when it has
+  // printed none within timeoutMs or has ended.
+  std::optional<std::string> FirstLine(int timeoutMs);
+  // Sends the signal and waits for the end: the exit code, or nothing when
+  // it did not end within timeoutMs (it is then killed) or died of a signal.
+  std::optional<int> Stop(int signal, int timeoutMs);
+  // Waits for it to end by itself.
+  std::optional<int> Wait(int timeoutMs);
+  // What it printed on its error output up to its end.
+  const std::string& Errors() const { return errors_; }
+
+ private:
+  void CollectErrors();
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+  std::string pending_;
+  std::string errors_;
+};
+
+// A path for a link in a fresh temporary directory, removed with it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace isp::devsim::pty
