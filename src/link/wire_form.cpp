@@ -1,31 +1,27 @@
 #include "link/wire_form.h"
 
+#include <algorithm>
 #include <array>
+
+#include "package/device_entry_table.h"
 
 namespace isp {
 
 namespace {
 
-struct WireFormRow {
-  std::uint8_t deviceType;
-  WireFormInfo info;
-};
-
-// Every device type not listed here talks raw bytes.
-constexpr std::array<WireFormRow, 5> kWireForms = {{
-    {24, {WireForm::kHexFrame, 0}},
-    {86, {WireForm::kHexFrame, 0}},
-    {94, {WireForm::kGateway, 1}},
-    {95, {WireForm::kGateway, 3}},
-    {99, {WireForm::kGateway, 2}},
-}};
+// The device types whose loaders speak through ASCII-hex frames.
+constexpr std::array<std::uint8_t, 2> kHexFrameTypes = {24, 86};
 
 }  // namespace
 
 WireFormInfo WireFormFor(std::uint8_t deviceType) {
-  for (const auto& row : kWireForms) {
-    if (row.deviceType == deviceType) return row.info;
+  if (std::find(kHexFrameTypes.begin(), kHexFrameTypes.end(), deviceType) != kHexFrameTypes.end()) {
+    return {WireForm::kHexFrame, 0};
   }
+  // The gateway channel is a column of the device entry table, which the
+  // device models read too.
+  const DeviceEntry* row = FindDeviceEntry(deviceType);
+  if (row != nullptr && row->gatewayChannel != 0) return {WireForm::kGateway, row->gatewayChannel};
   return {};
 }
 

@@ -182,9 +182,9 @@ TEST(Identification, SignatureRequestsThatAreRefused) {
 }
 
 // "L" 0x80 0xFF asks a family-A loader for the tail check: h, l and their
-// complements, over the last 128 bytes from the tail seeds. On A64 the same
-// address is also block 511, asked for in comparisons without a timing
-// command right before it.
+// complements, over the last 128 bytes from the tail seeds. It is the
+// signature request of the last block (A64 block 511; on A32 the address
+// wraps to block 255), which is why the tail seeds equal the block seeds.
 TEST(Identification, TailCheckOfFamilyA) {
   for (const ImageClass c : {ImageClass::kA32, ImageClass::kA64}) {
     const Bytes image = MakeImage(c, 20 + static_cast<std::uint32_t>(c));
@@ -202,7 +202,7 @@ TEST(Identification, TailCheckOfFamilyA) {
       bench.Signature(510);
       EXPECT_EQ(bench.Signature(511), ExpectedSignature(c, image.data() + 511 * kBlockSize));
     } else {
-      EXPECT_EQ(bench.Command({'L', 0x80, 0xFF}), expected) << "A32 has no block there";
+      EXPECT_EQ(bench.Signature(255), expected) << "the address wraps to the last block";
     }
   }
 }
