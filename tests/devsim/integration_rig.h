@@ -14,6 +14,7 @@
 #include "devsim/line/simulated_line.h"
 #include "link/link.h"
 #include "link/serial_line.h"
+#include "package/image_class.h"
 #include "testkit/recording_progress.h"
 #include "testkit/scripted_operator.h"
 #include "testkit/virtual_clock_host.h"
@@ -90,6 +91,13 @@ void EraseFlash(Link& link);
 ShortStr BlockWrite(const ImageClassInfo& info, int block, const std::uint8_t* data);
 
 // Collects up to n bytes with the link's timed wait of waitMs.
+// Every image class, in table order, for tests that run once per class.
+inline std::vector<ImageClass> EveryImageClass() {
+  std::vector<ImageClass> classes;
+  for (const auto& info : AllImageClasses()) classes.push_back(info.id);
+  return classes;
+}
+
 std::string ReadBytes(Link& link, std::size_t n, std::uint32_t waitMs = 1200);
 
 }  // namespace isp::devsim::integration

@@ -29,12 +29,7 @@ TEST_P(EveryClass, LoaderAcknowledgesACommandUnderISPexec) {
   EXPECT_TRUE(rig.device.Loader().Violations().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Integration, EveryClass,
-                         ::testing::Values(ImageClass::kA32, ImageClass::kA64, ImageClass::kB24,
-                                           ImageClass::kB52, ImageClass::kB56, ImageClass::kB120,
-                                           ImageClass::kB248, ImageClass::kB504, ImageClass::kC8,
-                                           ImageClass::kC28, ImageClass::kC32, ImageClass::kC56,
-                                           ImageClass::kC130, ImageClass::kD512),
+INSTANTIATE_TEST_SUITE_P(Integration, EveryClass, ::testing::ValuesIn(EveryImageClass()),
                          [](const auto& info) { return std::string(ClassInfo(info.param).name); });
 
 // ISPresync announces whatever state the tool holds; the loader takes it and

@@ -63,12 +63,7 @@ TEST_P(WriteEveryClass, FlashHoldsTheWrittenBlocks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Integration, WriteEveryClass,
-                         ::testing::Values(ImageClass::kA32, ImageClass::kA64, ImageClass::kB24,
-                                           ImageClass::kB52, ImageClass::kB56, ImageClass::kB120,
-                                           ImageClass::kB248, ImageClass::kB504, ImageClass::kC8,
-                                           ImageClass::kC28, ImageClass::kC32, ImageClass::kC56,
-                                           ImageClass::kC130, ImageClass::kD512),
+INSTANTIATE_TEST_SUITE_P(Integration, WriteEveryClass, ::testing::ValuesIn(EveryImageClass()),
                          [](const auto& info) { return std::string(ClassInfo(info.param).name); });
 
 // Without the class's unlock the loader refuses the write: the flash keeps

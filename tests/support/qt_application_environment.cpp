@@ -5,8 +5,9 @@
 
 namespace {
 
-// The serial port's notifiers and the host's message pump need the
-// application object that the product always has.
+// The Qt serial port's notifiers and the host's message pump need the
+// application object that the product always has. Linked into every test
+// program that uses the Qt adapters.
 class QtApplicationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override { app_ = std::make_unique<QCoreApplication>(argc_, argv_); }
@@ -14,7 +15,7 @@ class QtApplicationEnvironment : public ::testing::Environment {
 
  private:
   int argc_ = 1;
-  char name_[14] = "test_platform";
+  char name_[10] = "isp-tests";
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QCoreApplication> app_;
 };
