@@ -6,7 +6,7 @@
 
 namespace isp::devsim {
 
-SimulatedLine::SimulatedLine(testkit::VirtualClockHost& clock, SimulatedDevice& device,
+SimulatedLine::SimulatedLine(LineClock& clock, SimulatedDevice& device,
                              const LineFaults& faults, std::string portName)
     : clock_(clock),
       wire_(device, faults, clock.Now() * kNsPerMs),

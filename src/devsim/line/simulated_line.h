@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "devsim/line/device_wire.h"
+#include "devsim/line/line_clock.h"
 #include "devsim/line/line_faults.h"
 #include "devsim/line/simulated_device.h"
 #include "link/serial_port.h"
-#include "testkit/virtual_clock_host.h"
 
 namespace isp::devsim {
 
@@ -32,8 +32,8 @@ namespace isp::devsim {
 // dead until it is closed.
 class SimulatedLine final : public SerialPort {
  public:
-  SimulatedLine(testkit::VirtualClockHost& clock, SimulatedDevice& device,
-                const LineFaults& faults = {}, std::string portName = "COM1");
+  SimulatedLine(LineClock& clock, SimulatedDevice& device, const LineFaults& faults = {},
+                std::string portName = "COM1");
 
   // --- the test's hands on the device and the wire, at the clock's time ---
   void PowerCycle();
@@ -68,7 +68,7 @@ class SimulatedLine final : public SerialPort {
   std::uint64_t ClockNs() const;
   void CatchUp();
 
-  testkit::VirtualClockHost& clock_;
+  LineClock& clock_;
   DeviceWire wire_;
   std::string portName_;
   bool open_ = false;

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "devsim/line/line_clock.h"
 #include "link/host.h"
 
 namespace isp::testkit {
@@ -12,7 +13,7 @@ namespace isp::testkit {
 // A host whose clock moves only when the code waits: Sleep advances it, and
 // so does waiting on a fake serial port. Message turns run the actions that
 // are due, which is how a test presses Stop at a chosen moment.
-class VirtualClockHost : public Host {
+class VirtualClockHost : public Host, public devsim::LineClock {
  public:
   explicit VirtualClockHost(std::uint64_t start = 0) : now_(start) {}
 
@@ -38,9 +39,9 @@ class VirtualClockHost : public Host {
   }
 
   // Virtual time in ms; TickCount is its low 32 bits.
-  std::uint64_t Now() const { return now_; }
-  void Advance(std::uint64_t ms) { now_ += ms; }
-  void AdvanceTo(std::uint64_t time) {
+  std::uint64_t Now() const override { return now_; }
+  void Advance(std::uint64_t ms) override { now_ += ms; }
+  void AdvanceTo(std::uint64_t time) override {
     if (time > now_) now_ = time;
   }
   // Runs `action` at the first message turn at or after `time`.
