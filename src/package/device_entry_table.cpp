@@ -44,8 +44,15 @@ DeviceEntry Base(std::uint8_t code) {
   return r;
 }
 
-ListenEntry Listen(std::uint8_t divisor, std::uint16_t drainMs, std::uint32_t waitMs) {
-  return {divisor, drainMs, waitMs};
+// The drains that the listen rows use.
+const std::vector<std::uint16_t> kNoDrain;
+const std::vector<std::uint16_t> kDrainOneByte = {0};
+const std::vector<std::uint16_t> kDrain100 = {100};
+const std::vector<std::uint16_t> kDrain100ThenOneByte = {100, 0};
+
+ListenEntry Listen(std::uint8_t divisor, const std::vector<std::uint16_t>& drains,
+                   std::uint32_t waitMs) {
+  return {divisor, drains, waitMs};
 }
 
 PhraseEntry Phrase(std::uint8_t divisor, ShortStr phrase, std::optional<std::uint16_t> word,
@@ -195,42 +202,44 @@ std::vector<DeviceEntry> BuildTable() {
 
   // Keypads and boards entered by a phrase at a fixed speed.
   for (auto [code, phrase] : {std::pair{1, kPhrase1}, std::pair{58, kPhrase58}}) {
-    DeviceEntry r =
-        PhraseRow(code, Phrase(24, ShortStr(phrase), kWordB2), Listen(12, 100, kUntimed));
+    DeviceEntry r = PhraseRow(code, Phrase(24, ShortStr(phrase), kWordB2),
+                              Listen(12, kDrain100ThenOneByte, kUntimed));
     r.fastSpeed = kFastKeypad;
     add(r);
   }
-  add(PhraseRow(5, Phrase(6, ShortStr(kPhrase5), kWordEC), Listen(12, 0, kUntimed)));
-  add(PhraseRow(9, Phrase(24, ShortStr(kPhrase9), kWordB2), Listen(12, 0, kUntimed)));
-  add(PhraseRow(13, Phrase(6, ShortStr(kPhrase13), kWordD9), Listen(6, 0, kUntimed)));
-  add(PhraseRow(18, Phrase(2, ShortStr(kPhrase18), kWordF3), Listen(6, 0, kUntimed)));
-  add(PhraseRow(66, Phrase(3, ShortStr(kPhrase66), kWordF6), Listen(12, 100, kUntimed)));
+  add(PhraseRow(5, Phrase(6, ShortStr(kPhrase5), kWordEC), Listen(12, kDrainOneByte, kUntimed)));
+  add(PhraseRow(9, Phrase(24, ShortStr(kPhrase9), kWordB2), Listen(12, kDrainOneByte, kUntimed)));
+  add(PhraseRow(13, Phrase(6, ShortStr(kPhrase13), kWordD9), Listen(6, kDrainOneByte, kUntimed)));
+  add(PhraseRow(18, Phrase(2, ShortStr(kPhrase18), kWordF3), Listen(6, kDrainOneByte, kUntimed)));
+  add(PhraseRow(66, Phrase(3, ShortStr(kPhrase66), kWordF6),
+                Listen(12, kDrain100ThenOneByte, kUntimed)));
   for (std::uint8_t code : {47, 48}) {
     ShortStr phrase(kPhrase47);
     phrase += code;
-    add(PhraseRow(code, Phrase(6, phrase, kWordEC), Listen(12, 0, kUntimed)));
+    add(PhraseRow(code, Phrase(6, phrase, kWordEC), Listen(12, kDrainOneByte, kUntimed)));
   }
   {
     PhraseEntry command = Phrase(12, ShortStr(kCommand10), std::nullopt);
     command.wake = false;
     command.answerDivisor = 6;
-    add(PhraseRow(10, command, Listen(6, 0, kUntimed)));
+    add(PhraseRow(10, command, Listen(6, kDrainOneByte, kUntimed)));
   }
   {
     PhraseEntry bytewise = Phrase(3, ShortStr(kPhrase46), kWordF6);
     bytewise.wake = false;
     bytewise.bytePauseMs = 10;
-    add(PhraseRow(46, bytewise, Listen(12, 0, kUntimed)));
+    add(PhraseRow(46, bytewise, Listen(12, kDrainOneByte, kUntimed)));
   }
   for (auto [code, phrase, divisor] :
        {PhraseAt{254, kPhrase254, 6}, PhraseAt{255, kPhrase255, 12}}) {
     PhraseEntry entry = Phrase(divisor, ShortStr(phrase), kWordD9);
     entry.quietFailure = true;
-    add(PhraseRow(code, entry, Listen(divisor, 0, kUntimed)));
+    add(PhraseRow(code, entry, Listen(divisor, kNoDrain, kUntimed)));
   }
   // Modules whose phrase has no word; after a power cycle their loader agrees a key.
   for (auto [code, phrase] : {std::pair{63, kPhrase63}, std::pair{64, kPhrase64}}) {
-    DeviceEntry r = PhraseRow(code, Phrase(1, ShortStr(phrase), std::nullopt), Listen(1, 0, 0));
+    DeviceEntry r =
+        PhraseRow(code, Phrase(1, ShortStr(phrase), std::nullopt), Listen(1, kNoDrain, 0));
     r.on.args = KeyEntry{1, 1, false, false, kUntimed, false};
     r.onInstruction = kPowerCycle;
     add(r);
@@ -239,20 +248,21 @@ std::vector<DeviceEntry> BuildTable() {
   // The phrase goes out in restart mode too, at another speed.
   for (auto [code, phrase] : {std::pair{6, kPhrase6}, std::pair{57, kPhrase57}}) {
     DeviceEntry r =
-        PhraseRow(code, Phrase(24, ShortStr(phrase), kWordB2), Listen(12, 100, kUntimed));
+        PhraseRow(code, Phrase(24, ShortStr(phrase), kWordB2), Listen(12, kDrain100, kUntimed));
     r.on.args = Phrase(12, ShortStr(phrase), kWordB2, kUntimed);
     add(r);
   }
 
   // Service functions started by the operator.
   for (std::uint8_t code : {2, 45}) {
-    DeviceEntry r =
-        ServiceRow(code, Listen(3, 100, 180000), Listen(6, 100, 180000), kServiceFunctions2);
+    DeviceEntry r = ServiceRow(code, Listen(3, kDrain100, 180000), Listen(6, kDrain100, 180000),
+                               kServiceFunctions2);
     r.fastSpeed = kFastPanel;
     add(r);
   }
   for (std::uint8_t code : {4, 44})
-    add(ServiceRow(code, Listen(12, 100, 180000), Listen(6, 100, kUntimed), kServiceFunction244));
+    add(ServiceRow(code, Listen(12, kDrain100, 180000), Listen(6, kDrain100, kUntimed),
+                   kServiceFunction244));
 
   // Speed search; the application listens at one of the searched speeds.
   for (auto [code, phrase, listen] : {PhraseAt{3, kPhrase3, 24}, PhraseAt{8, kPhrase8, 12}}) {
@@ -269,7 +279,7 @@ std::vector<DeviceEntry> BuildTable() {
     r.off.args =
         HandshakeEntry{24,      ShortStr(kGreeting7), ShortStr(kAnswer7), ShortStr(kReplyPrefix7),
                        kWordB2, kReplyCheckStart7,    kReplyCheckAddend7};
-    r.on.args = Listen(12, 0, kUntimed);
+    r.on.args = Listen(12, kDrainOneByte, kUntimed);
     r.appListen = {24};
     r.loaderDivisor = 24;
     r.restartDivisor = 12;
@@ -279,7 +289,7 @@ std::vector<DeviceEntry> BuildTable() {
   {
     DeviceEntry r = Base(11);
     r.off.args = ModemPhraseEntry{12, {"a", "ate0\r", "ate0\r"}, 125, ShortStr(kPhrase11), kWordB2};
-    r.on.args = Listen(6, 0, kUntimed);
+    r.on.args = Listen(6, kDrainOneByte, kUntimed);
     r.appListen = {12};
     r.loaderDivisor = 12;
     r.restartDivisor = 6;
@@ -290,7 +300,7 @@ std::vector<DeviceEntry> BuildTable() {
     DeviceEntry r = Base(19);
     r.off.args = RetriedPhraseEntry{
         24, {ShortStr(kPhrase19), ShortStr(kPhrase19b), ShortStr(kPhrase9)}, kWordB2, 200, false};
-    r.on.args = Listen(12, 0, kUntimed);
+    r.on.args = Listen(12, kNoDrain, kUntimed);
     r.appListen = {24};
     r.loaderDivisor = 24;
     r.restartDivisor = 12;

@@ -35,7 +35,9 @@ struct NoEntry {};
 // starts the loader (service functions, a power cycle).
 struct ListenEntry {
   std::uint8_t divisor;
-  std::uint16_t drainMs;  // DrainFor after opening: 100 or 0
+  // The drains after opening, in order: 100 ms, 0 (at most one waiting byte)
+  // or both; none at all for some rows.
+  std::vector<std::uint16_t> drainsMs;
   std::uint32_t promptWaitMs;
 };
 

@@ -56,7 +56,7 @@ struct Player {
   void operator()(const NoEntry&) { promptCame = true; }
   void operator()(const ListenEntry& e) {
     Open(e.divisor);
-    Drain(e.drainMs);
+    for (const std::uint16_t ms : e.drainsMs) Drain(ms);
     PromptWait(e.promptWaitMs);
   }
 

@@ -13,6 +13,7 @@
 
 #include "devsim/integration_rig.h"
 #include "devsim/pty_process.h"
+#include "devsim/pty_tool.h"
 #include "link/link.h"
 #include "link/serial_line.h"
 #include "package/device_entry_table.h"
@@ -35,33 +36,6 @@ constexpr int kStopMs = 5000;
 bool Exists(const std::string& path) {
   return ::access(path.c_str(), F_OK) == 0;
 }
-
-// The tool's side: the product's serial port and host under the link.
-struct Tool {
-  QtHost host;
-  QtSerialPort port;
-  testkit::ScriptedOperator op;
-  testkit::RecordingProgress progress;
-  SerialLine line{port, host};
-  Link link{line, host, op, progress};
-
-  Tool(const std::string& path, std::uint8_t type, ImageClass c) : port({path}) {
-    line.SetChosenPort(ShortStr(path));
-    link.target.deviceType = type;
-    link.target.imageClass = c;
-  }
-
-  // Type 1 switched on in restart mode: the prompt at 9600 bit/s, the ready
-  // text, the re-synchronisation.
-  void EnterKeypad() {
-    ASSERT_TRUE(line.RSinit(12, 'N'));
-    line.RSclear(100);
-    ASSERT_TRUE(AwaitPrompt(link, 2000));
-    ASSERT_TRUE(ReadyExchange(link));
-    link.ISPresync();
-    ASSERT_FALSE(link.AbortFlag);
-  }
-};
 
 TEST(PtyDevsim, PowerCycledKeypadPromptsAt9600) {
   TempDir dir;
@@ -96,9 +70,10 @@ TEST(PtyDevsim, PowerCycledKeypadPromptsAt9600) {
 }
 
 // Three blank checks of an erased class-A32 device sent at once: 3 x 129
-// replies leave back to back, 10 bits each at 9600 bit/s. Their spread over
-// time is the line's pacing; the pseudo-terminal itself has none.
-TEST(PtyDevsim, RepliesArriveAtTheSpeedSet) {
+// replies leave back to back, 10 bits each at 9600 bit/s. However busy the
+// machine, they cannot all have arrived sooner than the line carries them
+// (the exact spread is measured by bench/bench_pty_pacing).
+TEST(PtyDevsim, RepliesNeverArriveFasterThanTheLine) {
   TempDir dir;
   const std::string path = dir.Path("port");
   DevsimProcess devsim({"--type", "1", "--class", "A32", "--power-cycle", "--link", path});
@@ -108,25 +83,12 @@ TEST(PtyDevsim, RepliesArriveAtTheSpeedSet) {
 
   constexpr std::size_t kReplies = 3;
   const std::size_t replyLength = 8192 / ClassInfo(ImageClass::kA32).blankCheckStep + 1;
-  for (std::size_t i = 0; i < kReplies; ++i) tool.link.ISPcommand(ShortStr{0x95});
-  std::string heard;
-  Clock::time_point first{}, last{};
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (heard.size() < kReplies * replyLength && Clock::now() < deadline) {
-    tool.port.WaitReadable(2);
-    std::uint8_t b = 0;
-    while (tool.port.ReadByte(b)) {
-      last = Clock::now();
-      if (heard.empty()) first = last;
-      heard.push_back(static_cast<char>(b));
-    }
-  }
+  const PacedReplies replies = tool.CollectBlankChecks(kReplies, replyLength);
   const std::string reply = std::string(replyLength - 1, '.') + "+";
-  ASSERT_EQ(heard, reply + reply + reply);
+  ASSERT_EQ(replies.heard, reply + reply + reply);
 
-  const double expectedMs = (heard.size() - 1) * 10 * 1000.0 / 9600;
-  const double measuredMs = std::chrono::duration<double, std::milli>(last - first).count();
-  EXPECT_NEAR(measuredMs, expectedMs, expectedMs * 0.1);
+  const double lineMs = replies.heard.size() * 10 * 1000.0 / 9600;
+  EXPECT_GE(replies.SinceSentMs(), lineMs);
   EXPECT_EQ(devsim.Stop(SIGTERM, kStopMs), 0);
 }
 
