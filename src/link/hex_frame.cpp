@@ -40,13 +40,13 @@ std::optional<ShortStr> DecodeDeviceHexFrame(std::span<const std::uint8_t> frame
   }
   std::uint16_t count = 0;
   if (!ParseHex(frame.subspan(3, 3), count)) return std::nullopt;
-  if (frame.size() != 2u * count + kReplyOverhead) return std::nullopt;
+  if (count > ShortStr::kMax || frame.size() != 2u * count + kReplyOverhead) return std::nullopt;
 
   ShortStr payload;
   for (std::size_t p = 0; p < count; ++p) {
     std::uint16_t value = 0;
     if (!ParseHex(frame.subspan(kReplyHeader + 2 * p, 2), value)) return std::nullopt;
-    payload.Append(static_cast<std::uint8_t>(value));  // stops growing at 255 bytes
+    payload.Append(static_cast<std::uint8_t>(value));
   }
 
   std::uint8_t check = kFrameCheckStart;

@@ -23,8 +23,9 @@ inline void FrameCheckAdd(std::uint8_t c, std::uint8_t& check) {
 std::vector<std::uint8_t> BuildHostHexFrame(const ShortStr& payload);
 
 // Device to tool: 0x00 "fl" hhh (N) 2N hex digits, two check digits, "X".
-// Gives the payload (its first 255 bytes) of a well-formed frame that fills
-// `frame` exactly, nothing for anything else.
+// Gives the payload of a well-formed frame that fills `frame` exactly, nothing
+// for anything else. A payload of more than 255 bytes does not fit a reply and
+// would reach the caller cut short, so such a frame is bad as a whole.
 std::optional<ShortStr> DecodeDeviceHexFrame(std::span<const std::uint8_t> frame);
 
 }  // namespace isp

@@ -109,7 +109,11 @@ void ParseHeader(const ShortStr& header, ProgramDescription& description, std::u
   description.deviceType = layout->hasDevice ? header[1] : 0;
   description.text = header.Sub(layout->version, layout->descEnd - layout->version).str();
   if (!layout->hasDevice) return;
-  if (layout->language != 0) language = header[layout->language];
+  // A language byte that names no language of the table counts as unknown,
+  // like 255: the header text decides.
+  if (layout->language != 0 && header[layout->language] < kLanguageNames.size()) {
+    language = header[layout->language];
+  }
   if (language == kNoLanguage) LangFromText(description.text, language);
 }
 

@@ -52,19 +52,18 @@ std::vector<std::uint8_t> Received(std::uint8_t deviceType, const std::string& r
   return out;
 }
 
-TEST(FrameCheckAdd, AddsThenRotatesLeft) {
-  std::uint8_t check = 0x80;
-  FrameCheckAdd(0x01, check);
-  EXPECT_EQ(check, 0x03);  // 0x81 rotated
-  check = 0xFF;
+// The plain add-and-rotate step is pinned with the other known answers.
+TEST(FrameCheckAdd, AddWrapsBeforeTheRotation) {
+  std::uint8_t check = 0xFF;
   FrameCheckAdd(0x02, check);
   EXPECT_EQ(check, 0x02);  // 0x01 after the wrap-around add
 }
 
 TEST(HexFrameReceive, DeliversOnlyThePayloadOfGoodFrames) {
-  std::vector<std::uint8_t> threeHundred;
-  for (int i = 0; i < 300; ++i) threeHundred.push_back(static_cast<std::uint8_t>(i * 7));
-  const std::vector<std::uint8_t> first255(threeHundred.begin(), threeHundred.begin() + 255);
+  std::vector<std::uint8_t> longest(255);
+  for (std::size_t i = 0; i < longest.size(); ++i) longest[i] = static_cast<std::uint8_t>(i * 7);
+  const std::vector<std::uint8_t> oneTooMany(256, 0x5A);
+  const std::vector<std::uint8_t> threeHundred(300, 0xA5);
   const std::string good = DeviceFrame("002", "1A2B");
 
   struct Case {
@@ -85,7 +84,13 @@ TEST(HexFrameReceive, DeliversOnlyThePayloadOfGoodFrames) {
       {"no start byte", good.substr(1), {}},
       {"wrong tag", std::string(1, '\0') + "FL" + good.substr(3), {}},
       {"two frames", good + DeviceFrame("001", "FF"), {0x1A, 0x2B, 0xFF}},
-      {"300 payload bytes", DeviceFrame("12C", HexDigits(threeHundred)), first255},
+      {"255 payload bytes, the most a reply holds", DeviceFrame("0FF", HexDigits(longest)),
+       longest},
+      // Longer payloads would reach the caller cut short: the frame is dropped whole.
+      {"256 payload bytes", DeviceFrame("100", HexDigits(oneTooMany)), {}},
+      {"300 payload bytes, then a good frame",
+       DeviceFrame("12C", HexDigits(threeHundred)) + good,
+       {0x1A, 0x2B}},
       {"overlong run, then a frame",
        std::string(1, '\0') + "fl" + std::string(2000, 'A') + "X" + good,
        {0x1A, 0x2B}},

@@ -114,6 +114,32 @@ TEST(ParseHeader, ChecksEveryFixedByteButNotTheText) {
   }
 }
 
+// A kind 4 header whose language byte is any value, with its check byte
+// made right for it.
+std::vector<std::uint8_t> KindFourWithLanguageByte(const std::string& text, std::uint8_t byte) {
+  auto bytes = BuildHeader({4, 12, "1.00", "2026-01-01", text, 0});
+  bytes[50] = byte;
+  bytes[51] = static_cast<std::uint8_t>(bytes[51] + byte);  // the check covers byte 50
+  return bytes;
+}
+
+TEST(ParseHeader, LanguageByteOutsideTheTableCountsAsUnknown) {
+  const struct {
+    const char* text;
+    std::uint8_t byte;
+    std::uint8_t expected;
+  } cases[] = {
+      {"GERMAN", 0, 0},   {"GERMAN", 20, 20}, {"GERMAN", 21, 4},    {"GERMAN", 128, 4},
+      {"GERMAN", 254, 4}, {"GERMAN", 255, 4}, {"NO NAME", 21, 255}, {"NO NAME", 254, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + ", byte " + std::to_string(c.byte));
+    const Parsed p = Parse(KindFourWithLanguageByte(c.text, c.byte));
+    EXPECT_EQ(p.description.kind, DescKind::kHeaderText);
+    EXPECT_EQ(p.language, c.expected);
+  }
+}
+
 TEST(ParseHeader, CheckByteOneTooHighIsInvalid) {
   auto bytes = BuildHeader({3, 58, "1.00", "2026-01-01", "X", kNoLanguage});
   ++bytes[50];
