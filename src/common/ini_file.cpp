@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace isp {
 
@@ -16,58 +18,149 @@ std::string Trim(const std::string& s) {
   return s.substr(first, last - first + 1);
 }
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
+std::string Lower(std::string_view s) {
+  std::string lower(s);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
+  return lower;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return Lower(a) == Lower(b);
+}
+
+// Editors on Windows may start a UTF-8 file with a byte order mark.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string KnownNames(std::span<const SettingsSection> known) {
+  std::string names;
+  for (const SettingsSection& section : known) {
+    names += (names.empty() ? "" : ", ") + std::string(section.name);
+  }
+  return names;
 }
 
 }  // namespace
 
-bool IniFile::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  Parse(text.str());
-  return true;
+std::string IniFile::Where(const Place& place) {
+  return place.source + ":" + std::to_string(place.line) + ": ";
 }
 
-void IniFile::Parse(const std::string& text) {
-  std::istringstream lines(text);
+void IniFile::Load(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status)) throw SettingsError(path + ": no such file");
+  if (fs::is_directory(status)) throw SettingsError(path + ": is a directory, not a settings file");
+  if (!fs::is_regular_file(status)) throw SettingsError(path + ": is not a regular file");
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) throw SettingsError(path + ": cannot be read");
+  Parse(text.str(), path);
+}
+
+void IniFile::Parse(const std::string& text, const std::string& source) {
+  sections_.clear();
+  entries_.clear();
+  std::istringstream lines(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size())
+                                                            : text);
   std::string line;
   std::string section;
+  Place place{source, 0};
   while (std::getline(lines, line)) {
+    ++place.line;
     line = Trim(line);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      section = Lower(Trim(line.substr(1, line.size() - 2)));
-      continue;
+    if (line.front() == '[' && line.back() == ']' && line.size() > 2) {
+      const std::string name = Trim(line.substr(1, line.size() - 2));
+      if (!name.empty()) {
+        section = Lower(name);
+        sections_.push_back({name, place});
+        continue;
+      }
     }
     const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    values_[section + "/" + Lower(Trim(line.substr(0, eq)))] = Trim(line.substr(eq + 1));
+    const std::string key = eq == std::string::npos ? "" : Trim(line.substr(0, eq));
+    if (key.empty()) {
+      throw SettingsError(Where(place) + "neither a [section] line nor a key = value line");
+    }
+    if (const Entry* first = Find(section, key)) {
+      throw SettingsError(Where(place) + key + ": given twice in this section (first on line " +
+                          std::to_string(first->place.line) + ")");
+    }
+    entries_.push_back({section, key, Trim(line.substr(eq + 1)), place});
   }
 }
 
-std::optional<std::string> IniFile::Get(const std::string& section, const std::string& key) const {
-  const auto it = values_.find(Lower(section) + "/" + Lower(key));
-  if (it == values_.end()) return std::nullopt;
-  return it->second;
+void IniFile::Check(std::span<const SettingsSection> known) const {
+  const auto findSection = [&](std::string_view name) -> const SettingsSection* {
+    const auto it = std::find_if(known.begin(), known.end(),
+                                 [&](const SettingsSection& s) { return SameName(s.name, name); });
+    return it == known.end() ? nullptr : &*it;
+  };
+  const auto noSuchSection = [&](const Place& place, const std::string& name) {
+    return SettingsError(Where(place) + "[" + name +
+                         "]: no such section (known: " + KnownNames(known) + ")");
+  };
+  for (const Section& section : sections_) {
+    if (!findSection(section.name)) throw noSuchSection(section.place, section.name);
+  }
+  for (const Entry& entry : entries_) {
+    if (entry.section.empty()) {
+      throw SettingsError(Where(entry.place) + entry.key + ": comes before any [section] line");
+    }
+    const SettingsSection* owner = findSection(entry.section);
+    if (!owner) throw noSuchSection(entry.place, entry.section);
+    const auto key = std::find_if(owner->keys.begin(), owner->keys.end(),
+                                  [&](const SettingKey& k) { return SameName(k.name, entry.key); });
+    if (key == owner->keys.end()) {
+      throw SettingsError(Where(entry.place) + entry.key + ": no such key in [" +
+                          std::string(owner->name) + "]");
+    }
+    if (key->check) ThrowIfMalformed(entry, key->check(entry.value));
+  }
 }
 
-std::optional<unsigned long long> IniFile::GetNumber(const std::string& section,
-                                                     const std::string& key) const {
-  const auto text = Get(section, key);
-  if (!text || text->empty()) return std::nullopt;
-  try {
-    std::size_t used = 0;
-    const unsigned long long value = std::stoull(*text, &used, 0);
-    if (used != text->size() || (*text)[0] == '-') return std::nullopt;
-    return value;
-  } catch (...) {
-    return std::nullopt;
+void IniFile::Overlay(const IniFile& later) {
+  for (const Entry& entry : later.entries_) {
+    const auto same = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+      return e.section == entry.section && SameName(e.key, entry.key);
+    });
+    if (same != entries_.end()) {
+      *same = entry;
+    } else {
+      entries_.push_back(entry);
+    }
   }
+}
+
+const IniFile::Entry* IniFile::Find(const std::string& section, const std::string& key) const {
+  const std::string lowerSection = Lower(section);
+  const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+    return e.section == lowerSection && SameName(e.key, key);
+  });
+  return it == entries_.end() ? nullptr : &*it;
+}
+
+void IniFile::ThrowIfMalformed(const Entry& entry, const std::string& problem) {
+  if (!problem.empty()) throw SettingsError(Where(entry.place) + entry.key + ": " + problem);
+}
+
+std::optional<std::string> IniFile::Get(const std::string& section, const std::string& key,
+                                        ValueCheck check) const {
+  const Entry* entry = Find(section, key);
+  if (entry == nullptr) return std::nullopt;
+  if (check) ThrowIfMalformed(*entry, check(entry->value));
+  return entry->value;
+}
+
+std::optional<std::uint64_t> IniFile::GetNumber(const std::string& section, const std::string& key,
+                                                std::uint64_t max) const {
+  const Entry* entry = Find(section, key);
+  if (entry == nullptr) return std::nullopt;
+  ThrowIfMalformed(*entry, NumberProblem(entry->value, max));
+  return ReadNumber(entry->value, max).value;
 }
 
 }  // namespace isp

@@ -43,20 +43,24 @@ bool IsListCommand(const std::vector<std::string>& arguments) {
 }
 
 int RunListCommand(const std::string& executablePath, const std::vector<std::string>& arguments,
-                   const ResourceStore& resources, std::ostream& out, std::ostream& err) {
+                   const ResourceStore& resources,
+                   std::span<const SettingsSection> settingsSections, std::ostream& out,
+                   std::ostream& err) {
   const ListOptions options = ParseListOptions(arguments);
   if (!options.valid) {
     err << "usage: isp --list [--settings FILE]\n";
     return kListUsageError;
   }
-  const auto settings = LoadPackageSettings(executablePath, options.settingsFile);
-  if (!settings) {
-    err << "cannot read settings file " << options.settingsFile << "\n";
+  PackageSettings settings;
+  try {
+    settings = LoadPackageSettings(executablePath, options.settingsFile, settingsSections);
+  } catch (const SettingsError& e) {
+    err << "isp: " << e.what() << "\n";
     return kListUsageError;
   }
 
   CancellingOperator nobody;
-  const PackageLoader loader(*settings, executablePath, resources, nobody, arguments);
+  const PackageLoader loader(settings, executablePath, resources, nobody, arguments);
   LoadedProgram program;
   ProgramList list;
   ReadFiles(loader, program, list);

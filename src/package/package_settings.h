@@ -5,6 +5,7 @@
 
 #include "common/ini_file.h"
 #include "common/protocol_constants.h"
+#include "common/settings_schema.h"
 
 namespace isp {
 
@@ -25,9 +26,13 @@ struct PackageSettings {
 
   static std::string DefaultMarkerPath();
 
-  // Overrides the defaults with the values of section [package] that are
-  // present and well formed; others keep their defaults.
+  // Replaces the defaults with the values that section [package] of `ini`
+  // holds. SettingsError, naming the file, the line and the key, for a value
+  // not in its key's form.
   void ApplyIni(const IniFile& ini);
 };
+
+// Section [package] of the settings file: its keys and the form of each.
+SettingsSection PackageSettingsSection();
 
 }  // namespace isp

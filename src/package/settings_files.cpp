@@ -5,22 +5,37 @@
 
 namespace isp {
 
-std::optional<PackageSettings> LoadPackageSettings(const std::string& executablePath,
-                                                   const std::string& settingsFile) {
-  PackageSettings settings;
-  const auto beside = std::filesystem::path(executablePath).parent_path() / kSettingsFileName;
-  std::error_code error;
-  if (std::filesystem::is_regular_file(beside, error)) {
-    IniFile ini;
-    if (ini.Load(beside.string())) settings.ApplyIni(ini);
-  }
-  if (!settingsFile.empty()) {
-    IniFile ini;
-    if (!std::filesystem::is_regular_file(settingsFile, error) || !ini.Load(settingsFile)) {
-      return std::nullopt;
+namespace {
+
+IniFile LoadChecked(const std::string& path, std::span<const SettingsSection> sections) {
+  IniFile file;
+  file.Load(path);
+  file.Check(sections);
+  return file;
+}
+
+}  // namespace
+
+IniFile LoadSettingsFiles(const std::string& executablePath, const std::string& settingsFile,
+                          std::span<const SettingsSection> sections) {
+  IniFile settings;
+  if (!executablePath.empty()) {
+    const auto beside = std::filesystem::path(executablePath).parent_path() / kSettingsFileName;
+    std::error_code error;
+    // A name that exists but is no readable file is refused like a named one.
+    if (std::filesystem::exists(std::filesystem::symlink_status(beside, error))) {
+      settings = LoadChecked(beside.string(), sections);
     }
-    settings.ApplyIni(ini);
   }
+  if (!settingsFile.empty()) settings.Overlay(LoadChecked(settingsFile, sections));
+  return settings;
+}
+
+PackageSettings LoadPackageSettings(const std::string& executablePath,
+                                    const std::string& settingsFile,
+                                    std::span<const SettingsSection> sections) {
+  PackageSettings settings;
+  settings.ApplyIni(LoadSettingsFiles(executablePath, settingsFile, sections));
   return settings;
 }
 

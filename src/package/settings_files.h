@@ -1,19 +1,28 @@
 #pragma once
 
-#include <optional>
+#include <span>
 #include <string>
 
+#include "common/ini_file.h"
 #include "package/package_settings.h"
 
 namespace isp {
 
-// Name of the settings file that the program reads from beside its executable.
+// Name of the settings file that a program reads from beside its executable.
 inline constexpr const char* kSettingsFileName = "isp.ini";
 
-// The package settings of a run: the defaults, then the settings file beside
-// the executable when there is one, then `settingsFile` when not empty.
-// Nothing when `settingsFile` is named but cannot be read.
-std::optional<PackageSettings> LoadPackageSettings(const std::string& executablePath,
-                                                   const std::string& settingsFile);
+// The settings of a run: the file beside the executable when there is one
+// (none when `executablePath` is empty), then `settingsFile` when not empty,
+// whose values replace those of the first. Each file is checked in full
+// against `sections`. SettingsError naming the file, the line and the key
+// when a file cannot be read or holds anything else; nothing falls back to
+// the built-in values then.
+IniFile LoadSettingsFiles(const std::string& executablePath, const std::string& settingsFile,
+                          std::span<const SettingsSection> sections);
+
+// The package settings of those files.
+PackageSettings LoadPackageSettings(const std::string& executablePath,
+                                    const std::string& settingsFile,
+                                    std::span<const SettingsSection> sections);
 
 }  // namespace isp

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/ini_file.h"
+#include "common/settings_schema.h"
 
 namespace isp {
 
@@ -13,6 +14,13 @@ namespace isp {
 //   extra_ports = /dev/pts/3; /dev/ttyV0
 inline constexpr const char* kSerialSection = "serial";
 inline constexpr const char* kExtraPortsKey = "extra_ports";
+
+inline constexpr SettingKey kSerialKeys[] = {{kExtraPortsKey, AnyText}};
+
+// Section [serial] of the settings file: its one key and the form of its value.
+inline constexpr SettingsSection SerialSettingsSection() {
+  return {kSerialSection, kSerialKeys};
+}
 
 // The extra ports of the settings, in their order, blanks trimmed, empty
 // entries dropped; none when the value is absent.

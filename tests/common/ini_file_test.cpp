@@ -2,26 +2,101 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace isp {
 namespace {
 
-TEST(IniFile, ReadsSectionsKeysAndNumbers) {
-  IniFile ini;
-  ini.Parse(
-      "; comment\n[Package]\nKey_Seed = 0x1234\nname=  two words \n[serial]\nextra=a;b\n"
-      "bad = 12x\nneg=-1\n");
-  EXPECT_EQ(ini.GetNumber("package", "key_seed"), 0x1234u);
-  EXPECT_EQ(ini.Get("PACKAGE", "name"), "two words");
-  EXPECT_EQ(ini.Get("serial", "extra"), "a;b");
-  EXPECT_FALSE(ini.GetNumber("serial", "bad"));
-  EXPECT_FALSE(ini.GetNumber("serial", "neg"));
-  EXPECT_FALSE(ini.Get("package", "extra"));
+TEST(ReadNumber, DocumentedFormsOnly) {
+  struct Case {
+    const char* text;
+    std::uint64_t max;
+    std::optional<std::uint64_t> value;  // nothing: refused
+    NumberError error = NumberError::kMalformed;
+  };
+  const Case cases[] = {
+      {"0", 255, 0},
+      {"010", 255, 10},  // leading zeros stay decimal
+      {"09", 255, 9},
+      {"255", 255, 255},
+      {"0xff", 255, 255},
+      {"0XFF", 255, 255},
+      {"0x0000FF", 255, 255},
+      {"18446744073709551615", UINT64_MAX, UINT64_MAX},
+      {"0xFFFFFFFFFFFFFFFF", UINT64_MAX, UINT64_MAX},
+      {"256", 255, std::nullopt, NumberError::kOutOfRange},
+      {"0x100", 255, std::nullopt, NumberError::kOutOfRange},
+      {"9", 4, std::nullopt, NumberError::kOutOfRange},
+      {"18446744073709551616", UINT64_MAX, std::nullopt, NumberError::kOutOfRange},
+      {"0x10000000000000000", UINT64_MAX, std::nullopt, NumberError::kOutOfRange},
+      {"99999999999999999999999x", UINT64_MAX, std::nullopt, NumberError::kMalformed},
+      {"", 255, std::nullopt},
+      {"0x", 255, std::nullopt},
+      {"x10", 255, std::nullopt},
+      {"-1", 255, std::nullopt},
+      {"+1", 255, std::nullopt},
+      {" 1", 255, std::nullopt},
+      {"1f", 255, std::nullopt},
+      {"0o17", 255, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const NumberReading reading = ReadNumber(c.text, c.max);
+    if (c.value) {
+      EXPECT_FALSE(reading.error);
+      EXPECT_EQ(reading.value, *c.value);
+    } else {
+      EXPECT_EQ(reading.error, c.error);
+    }
+  }
 }
 
-TEST(IniFile, MissingFileIsEmpty) {
+TEST(IniFile, NamesMatchWithoutCaseAndValuesKeepTheirText) {
   IniFile ini;
-  EXPECT_FALSE(ini.Load("/nonexistent/isp.ini"));
-  EXPECT_FALSE(ini.Get("package", "key_seed"));
+  ini.Parse(
+      "\xEF\xBB\xBF; comment\n# comment\n[Package]\nKey_Seed = 0x1234\nname=  two words \n"
+      "[serial]\r\nextra=a;b\r\n");
+  EXPECT_EQ(ini.GetNumber("package", "key_seed", 0xFFFF), 0x1234u);
+  EXPECT_EQ(ini.Get("PACKAGE", "NAME"), "two words");
+  EXPECT_EQ(ini.Get("serial", "extra"), "a;b");
+  EXPECT_FALSE(ini.Get("package", "extra"));
+  EXPECT_FALSE(ini.GetNumber("package", "absent", 1));
+  EXPECT_THROW(ini.GetNumber("package", "key_seed", 0xFF), SettingsError);
+  EXPECT_THROW(ini.GetNumber("package", "name", 0xFF), SettingsError);
+}
+
+TEST(IniFile, CheckKnowsEachSectionByItsOwnersKeys) {
+  const SettingKey packageKeys[] = {{"seed", WordNumber}};
+  const SettingKey serialKeys[] = {{"ports", AnyText}};
+  const std::array known = {SettingsSection{"package", packageKeys},
+                            SettingsSection{"serial", serialKeys}};
+  IniFile ini;
+  ini.Parse("[serial]\nports = a\n[PACKAGE]\nSEED = 3\n", "one.ini");
+  EXPECT_NO_THROW(ini.Check(known));
+  ini.Parse("[serial]\nseed = 3\n", "two.ini");
+  EXPECT_THROW(ini.Check(known), SettingsError) << "a key of another section";
+  ini.Parse("[package]\nseed = 0x\n[run]\n", "three.ini");
+  try {
+    ini.Check(known);
+    ADD_FAILURE();
+  } catch (const SettingsError& e) {
+    EXPECT_STREQ(e.what(), "three.ini:3: [run]: no such section (known: package, serial)");
+  }
+}
+
+TEST(IniFile, LaterFileReplacesValuesAndKeepsItsOwnPlaces) {
+  IniFile first;
+  first.Parse("[package]\nseed = 1\nmask = 2\n", "first.ini");
+  IniFile later;
+  later.Parse("[PACKAGE]\nSeed = bad\n", "later.ini");
+  first.Overlay(later);
+  EXPECT_EQ(first.Get("package", "mask"), "2");
+  try {
+    first.GetNumber("package", "seed", 10);
+    ADD_FAILURE();
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("later.ini:2: Seed: not a number", 0), 0u) << e.what();
+  }
 }
 
 }  // namespace

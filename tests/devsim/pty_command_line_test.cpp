@@ -84,6 +84,44 @@ TEST(PtyCommandLine, DescriptionLoaderAndDeviceOptions) {
   EXPECT_TRUE(Served({"--loader", "old"}).device.loader.oldVersionReply);
 }
 
+TEST(PtyCommandLine, OptionsAsGivenAndTheirMistakes) {
+  EXPECT_TRUE(ParseDevsimOptions({"--help"}).help);
+  EXPECT_TRUE(ParseDevsimOptions({"--type", "1", "--help"}).help) << "help needs nothing else";
+  const DevsimOptions o =
+      ParseDevsimOptions({"--link", "/tmp/l", "--type", "255", "--fault", "noise", "--fault",
+                          "refuse=2", "--power-cycle", "--power-cycle", "--seed", "4294967295"});
+  EXPECT_EQ(o.deviceType, 255);
+  EXPECT_EQ(o.linkPath, "/tmp/l");
+  ASSERT_EQ(o.faults.size(), 2u);
+  EXPECT_EQ(o.faults[1].name, "refuse");
+  EXPECT_EQ(o.faults[1].value, "2");
+  EXPECT_TRUE(o.powerCycle);
+  EXPECT_FALSE(o.directConnection);
+  EXPECT_EQ(o.seed, 4294967295u);
+
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"--type", "1"},                        // no link
+      {"--link", "/tmp/l"},                   // no type
+      {"--type", "1", "--link", ""},          // an empty link
+      {"--type", "256", "--link", "/tmp/l"},  // out of range
+      {"--type", "0x10", "--link", "/tmp/l"},
+      {"--type", "1", "--link", "/tmp/l", "--type", "1"},
+      {"--type", "1", "--link", "/tmp/l", "--card", "16"},
+      {"--type", "1", "--link", "/tmp/l", "--listen", "0"},
+      {"--type", "1", "--link", "/tmp/l", "--service-after", "86400001"},
+      {"--type", "1", "--link", "/tmp/l", "--seed"},  // value missing
+      {"--type", "1", "--link", "/tmp/l", "--bogus"},
+      {"--type", "1", "--link", "/tmp/l", "stray"},
+      {"--type", "1", "--link", "/tmp/l", "--image", "x", "--date", "2026-01-01"},
+  };
+  for (const auto& args : bad) {
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    EXPECT_THROW(ParseDevsimOptions(args), UsageError) << shown;
+  }
+}
+
 // The image's length gives its class; the settings give the tail seeds.
 TEST(PtyCommandLine, ImageAndSettingsFiles) {
   pty::TempDir dir;
@@ -101,6 +139,11 @@ TEST(PtyCommandLine, ImageAndSettingsFiles) {
   EXPECT_FALSE(s.device.loader.description.has_value()) << "the image's own header describes it";
   EXPECT_EQ(s.device.loader.tailSeedA, 0x12);
   EXPECT_EQ(s.device.loader.tailSeedB, 0x34);
+
+  // A settings file is used whole or refused.
+  std::ofstream(settings) << "[package]\ntail_seed_a = 0x123\n";
+  EXPECT_THROW(Served({"--image", image, "--settings", settings}), UsageError);
+  EXPECT_THROW(Served({"--settings", dir.Path("")}), UsageError);
 
   std::ofstream(image, std::ios::binary) << "too short for any class";
   EXPECT_THROW(Served({"--image", image}), UsageError);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 
 #include "package/settings_files.h"
@@ -24,7 +25,7 @@ class ListCommandTest : public ::testing::Test {
   int Run(std::vector<std::string> args) {
     out.str("");
     err.str("");
-    return RunListCommand(exe, args, resources, out, err);
+    return RunListCommand(exe, args, resources, std::array{PackageSettingsSection()}, out, err);
   }
 
   test::TempDir dir;
@@ -104,25 +105,6 @@ TEST_F(ListCommandTest, BadCommandLines) {
     EXPECT_NE(err.str(), "");
     EXPECT_EQ(out.str(), "");
   }
-}
-
-TEST(LoadPackageSettings, LaterFilesWin) {
-  test::TempDir dir;
-  const std::string exe = dir.Path("isp").string();
-  EXPECT_EQ(LoadPackageSettings(exe, "")->keySeed, PackageSettings{}.keySeed);
-
-  dir.WriteText(kSettingsFileName, "[package]\nkey_seed = 5\nsum_seed = 6\n");
-  const std::string named = dir.WriteText("named.ini", "[package]\nsum_seed = 7\n");
-  const auto besideOnly = LoadPackageSettings(exe, "");
-  ASSERT_TRUE(besideOnly);
-  EXPECT_EQ(besideOnly->keySeed, 5u);
-  EXPECT_EQ(besideOnly->sumSeed, 6u);
-  const auto both = LoadPackageSettings(exe, named);
-  ASSERT_TRUE(both);
-  EXPECT_EQ(both->keySeed, 5u);
-  EXPECT_EQ(both->sumSeed, 7u);
-  EXPECT_FALSE(LoadPackageSettings(exe, dir.Path("missing.ini").string()));
-  EXPECT_FALSE(LoadPackageSettings(exe, dir.Path("").string()));
 }
 
 }  // namespace

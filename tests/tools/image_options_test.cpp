@@ -13,6 +13,15 @@ ImageRequest RequestFor(std::vector<std::string> args) {
   return ImageRequestFromOptions(ParseCommandLine(args));
 }
 
+TEST(ImageOptions, NumbersAreDecimalOrHexadecimal) {
+  EXPECT_EQ(RequestFor({"--class", "C8", "--type", "010"}).header.deviceType, 10);
+  EXPECT_EQ(RequestFor({"--class", "C8", "--type", "0X1f"}).header.deviceType, 0x1F);
+  EXPECT_EQ(RequestFor({"--class", "C8", "--seed", "0xFFFFFFFF"}).seed, 0xFFFFFFFFu);
+  for (const char* bad : {"08x", "0x", "1e3", " 1", "4294967296", "0x100000000"}) {
+    EXPECT_THROW(RequestFor({"--class", "C8", "--seed", bad}), UsageError) << bad;
+  }
+}
+
 TEST(ImageOptions, HeaderFieldsAndKindRule) {
   const ImageRequest plain = RequestFor({"--class", "b24", "--type", "0x21", "--version", "3.07",
                                          "--date", "2026-12-15", "--text", "SIREN"});
@@ -91,7 +100,20 @@ TEST(CommandLine, SplitsCommandOptionsAndArguments) {
   EXPECT_EQ(build.Value("--tool"), "isp");
   EXPECT_EQ(build.Value("-o"), "out");
   EXPECT_EQ(build.arguments, (std::vector<std::string>{"one.bin", "two.bin"}));
-  EXPECT_EQ(ParseCommandLine({"verify", "x", "--help"}).command, "help");
+  EXPECT_FALSE(build.Has("--replace"));
+  // Command names and values that look like options are arguments where they stand.
+  const CommandLine named =
+      ParseCommandLine({"build", "--replace", "--tool", "list", "-o", "-", "verify"});
+  EXPECT_TRUE(named.Has("--replace"));
+  EXPECT_EQ(named.Value("--tool"), "list");
+  EXPECT_EQ(named.Value("-o"), "-");
+  EXPECT_EQ(named.arguments, (std::vector<std::string>{"verify"}));
+  EXPECT_EQ(ParseCommandLine({"image", "--type", "-1"}).Value("--type"), "-1");
+  EXPECT_EQ(ParseCommandLine({"list", "record"}).arguments, (std::vector<std::string>{"record"}));
+  for (const std::vector<std::string>& help :
+       {std::vector<std::string>{"verify", "x", "--help"}, {"-h"}, {"pack", "--help"}}) {
+    EXPECT_EQ(ParseCommandLine(help).command, "help");
+  }
 
   const std::vector<std::vector<std::string>> bad = {
       {},
@@ -104,6 +126,10 @@ TEST(CommandLine, SplitsCommandOptionsAndArguments) {
       {"list", "--class", "C8", "file"},  // option of another command
       {"verify", "--bogus", "file"},
       {"image", "--class", "C8", "stray"},
+      {"image", "--headerless", "--headerless"},
+      {"image", "--replace"},
+      {"list", "a", "verify"},
+      {"--settings", "s.ini", "list", "file"},  // the command comes first
   };
   for (const auto& args : bad) EXPECT_THROW(ParseCommandLine(args), UsageError);
 }

@@ -126,6 +126,57 @@ TEST_F(PackToolFiles, UpdaterWithoutRecordsFailsVerify) {
   EXPECT_EQ(RunTool({"verify", tool}).exitCode, kExitFailed);  // no package at all
 }
 
+// An updater given as the tool would hide its programs behind the new ones:
+// refused, or with --replace its package gives way to the new one.
+TEST_F(PackToolFiles, BuildRefusesAToolThatCarriesAPackageUnlessToReplaceIt) {
+  ASSERT_EQ(Build().exitCode, 0);
+  const std::string again = dir.File("again");
+  const ToolRun refused = RunTool({"build", "--tool", updater, "-o", again, two});
+  EXPECT_EQ(refused.exitCode, kExitFailed);
+  EXPECT_EQ(LineCount(refused.err), 1);
+  EXPECT_NE(refused.err.find("already carries a package of 3 program(s)"), std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("--replace"), std::string::npos);
+  EXPECT_FALSE(fs::exists(again));
+
+  const ToolRun replaced = RunTool({"build", "--replace", "--tool", updater, "-o", again, two});
+  ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+  const ToolRun list = RunTool({"list", again});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_EQ(LineCount(list.out), 2);
+  EXPECT_NE(list.out.find("#1   A32"), std::string::npos) << list.out;
+  // The same as building on the bare tool: nothing of the old package is left.
+  const std::string fresh = dir.File("fresh");
+  ASSERT_EQ(RunTool({"build", "--replace", "--tool", tool, "-o", fresh, two}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(again), ReadBytes(fresh));
+
+  // A package without records is a package too.
+  auto empty = ReadBytes(updater);
+  empty.resize(ReadBytes(tool).size() + 4);
+  WriteBytes(updater, empty);
+  EXPECT_EQ(RunTool({"build", "--tool", updater, "-o", again, one}).exitCode, kExitFailed);
+  ASSERT_EQ(RunTool({"build", "--tool", updater, "-o", again, one, "--replace"}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(again).size(),
+            ReadBytes(fresh).size() - ReadBytes(two).size() + ReadBytes(one).size());
+}
+
+// A package whose walk breaks off has no start to cut at: refused either way.
+TEST_F(PackToolFiles, BuildRefusesAToolWithADamagedPackage) {
+  ASSERT_EQ(Build().exitCode, 0);
+  auto file = ReadBytes(updater);
+  file[file.size() - (ReadBytes(one).size() + 8) - 2] ^= 0x55;  // trailer of record 2
+  WriteBytes(updater, file);
+  const std::string again = dir.File("again");
+  for (const bool replace : {false, true}) {
+    std::vector<std::string> args = {"build", "--tool", updater, "-o", again, two};
+    if (replace) args.push_back("--replace");
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.exitCode, kExitFailed);
+    EXPECT_NE(run.err.find("damaged package"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(again));
+  }
+}
+
 TEST_F(PackToolFiles, RecordCommandWritesTheEncipheredImage) {
   const std::string record = dir.File("modldr.rec");
   ASSERT_EQ(RunTool({"record", two, "-o", record}).exitCode, 0);
@@ -156,6 +207,34 @@ TEST_F(PackToolFiles, SettingsFileReplacesTheSecretsAndIsNeverShown) {
   }
   EXPECT_EQ(RunTool({"verify", updater, "--settings", dir.File("missing.ini")}).exitCode,
             kExitFailed);
+}
+
+// A settings file is read whole or not at all: the built-in secrets never
+// stand in for a file that cannot be used.
+TEST_F(PackToolFiles, BadSettingsFilesAreRefusedWithFileLineAndKey) {
+  const std::string ini = dir.File("secrets.ini");
+  const struct {
+    std::string text;
+    std::string where;
+  } cases[] = {
+      {"[package]\nkey_seed = 010x\n", ini + ":2: key_seed: "},
+      {"[package]\n; old\nlength_mask = 0x1FFFFFFFF\n", ini + ":3: length_mask: "},
+      {"[package]\nkeyseed = 1\n", ini + ":2: keyseed: "},
+      {"[serial]\nextra_ports = /dev/pts/3\n", ini + ":1: [serial]: "},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(ini, std::vector<std::uint8_t>(c.text.begin(), c.text.end()));
+    const ToolRun run = RunTool({"build", "--settings", ini, "--tool", tool, "-o", updater, one});
+    EXPECT_EQ(run.exitCode, kExitFailed) << c.text;
+    EXPECT_EQ(run.err.rfind("isp-pack: " + c.where, 0), 0u) << run.err;
+    EXPECT_EQ(LineCount(run.err), 1);
+    EXPECT_EQ(run.err.find("010x"), std::string::npos);
+    EXPECT_FALSE(fs::exists(updater));
+  }
+  const ToolRun directory = RunTool({"list", tool, "--settings", dir.File("")});
+  EXPECT_EQ(directory.exitCode, kExitFailed);
+  EXPECT_NE(directory.err.find("is a directory"), std::string::npos) << directory.err;
+  EXPECT_EQ(RunTool({"list", tool, "--settings", ""}).exitCode, kExitUsage);
 }
 
 TEST_F(PackToolFiles, ErrorsLeaveNoOutputBehind) {
@@ -219,7 +298,9 @@ TEST(PackTool, HelpAndUsage) {
 }
 
 // The built program; the build passes its path.
-std::string PackToolBinary() { return ISP_PACK_BINARY; }
+std::string PackToolBinary() {
+  return ISP_PACK_BINARY;
+}
 
 TEST(PackToolBinary, ExitCodesOfTheProgram) {
   const std::string binary = PackToolBinary();

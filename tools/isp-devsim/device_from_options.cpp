@@ -1,17 +1,18 @@
 #include "device_from_options.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <fstream>
 #include <iterator>
 
-#include "common/ini_file.h"
 #include "fault_switches.h"
 #include "package/device_entry_table.h"
 #include "package/image_class.h"
 #include "package/package_settings.h"
 #include "package/program_header.h"
+#include "package/settings_files.h"
 
 namespace isp::devsim::tool {
 
@@ -102,10 +103,12 @@ ServedDevice DeviceFromOptions(const DevsimOptions& o) {
   if (o.loaderVersion) SetLoaderVersion(*o.loaderVersion, device.loader);
 
   if (o.settingsPath) {
-    IniFile ini;
-    if (!ini.Load(*o.settingsPath)) throw UsageError("cannot read " + *o.settingsPath);
     PackageSettings settings;
-    settings.ApplyIni(ini);
+    try {
+      settings = LoadPackageSettings("", *o.settingsPath, std::array{PackageSettingsSection()});
+    } catch (const SettingsError& e) {
+      throw UsageError(e.what());
+    }
     device.loader.tailSeedA = settings.tailSeedA;
     device.loader.tailSeedB = settings.tailSeedB;
   }

@@ -1,5 +1,6 @@
 #include "devsim_options.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <string_view>
 
@@ -62,96 +63,99 @@ std::uint64_t Number(std::string_view option, std::string_view text, std::uint64
   return value;
 }
 
-// Walks the arguments; each option that takes a value takes the next one.
-class ArgReader {
- public:
-  explicit ArgReader(const std::vector<std::string>& args) : args_(args) {}
-  bool Done() const { return at_ == args_.size(); }
-  const std::string& Next() { return args_[at_++]; }
-  const std::string& ValueOf(const std::string& option) {
-    if (Done()) throw UsageError(option + " needs a value");
-    return Next();
-  }
-
- private:
-  const std::vector<std::string>& args_;
-  std::size_t at_ = 0;
-};
-
 FaultOption ParseFault(const std::string& text) {
   const auto equals = text.find('=');
   if (equals == std::string::npos) return {text, std::nullopt};
   return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
-template <class T>
-void SetOnce(std::optional<T>& slot, T value, const std::string& option) {
-  if (slot) throw UsageError(option + " given twice");
-  slot = std::move(value);
-}
+// An option that takes one value, given at most once, and where it goes.
+struct ValueOption {
+  std::string_view name;
+  std::string_view valueName;
+  void (*store)(DevsimOptions& o, const std::string& value);
+  bool required = false;
+};
+
+// clang-format off
+const ValueOption kValueOptions[] = {
+  {"--type", "N", [](DevsimOptions& o, const std::string& v) {
+     o.deviceType = static_cast<std::uint8_t>(Number("--type", v, 255)); }, true},
+  {"--link", "PATH", [](DevsimOptions& o, const std::string& v) { o.linkPath = v; }, true},
+  {"--image", "FILE", [](DevsimOptions& o, const std::string& v) { o.imagePath = v; }},
+  {"--version", "d.dd", [](DevsimOptions& o, const std::string& v) { o.version = v; }},
+  {"--date", "yyyy-mm-dd", [](DevsimOptions& o, const std::string& v) { o.date = v; }},
+  {"--lang", "L", [](DevsimOptions& o, const std::string& v) { o.language = v; }},
+  {"--class", "C", [](DevsimOptions& o, const std::string& v) { o.imageClass = v; }},
+  {"--loader", "V", [](DevsimOptions& o, const std::string& v) { o.loaderVersion = v; }},
+  {"--seed", "N", [](DevsimOptions& o, const std::string& v) {
+     o.seed = static_cast<std::uint32_t>(Number("--seed", v, 0xFFFFFFFFu)); }},
+  {"--dump", "FILE", [](DevsimOptions& o, const std::string& v) { o.dumpPath = v; }},
+  {"--settings", "FILE", [](DevsimOptions& o, const std::string& v) { o.settingsPath = v; }},
+  {"--card", "N", [](DevsimOptions& o, const std::string& v) {
+     o.cardAddress = static_cast<std::uint8_t>(Number("--card", v, 15)); }},
+  {"--listen", "DIVISOR", [](DevsimOptions& o, const std::string& v) {
+     o.listenDivisor = static_cast<std::uint8_t>(Number("--listen", v, 255)); }},
+  {"--service-after", "MS", [](DevsimOptions& o, const std::string& v) {
+     o.serviceAfterMs = static_cast<std::uint32_t>(Number("--service-after", v, 86'400'000)); }},
+};
+// clang-format on
+
+// Switches, which may be given more than once.
+struct FlagOption {
+  std::string_view name;
+  bool DevsimOptions::*field;
+};
+constexpr FlagOption kFlagOptions[] = {
+    {"--power-cycle", &DevsimOptions::powerCycle},
+    {"--direct", &DevsimOptions::directConnection},
+};
 
 }  // namespace
 
 DevsimOptions ParseDevsimOptions(const std::vector<std::string>& args) {
-  DevsimOptions o;
-  std::optional<std::uint8_t> type;
-  std::optional<std::string> link;
-  ArgReader in(args);
-  while (!in.Done()) {
-    const std::string& option = in.Next();
-    if (option == "--help") {
-      o.help = true;
-    } else if (option == "--type") {
-      SetOnce(type, static_cast<std::uint8_t>(Number(option, in.ValueOf(option), 255)), option);
-    } else if (option == "--link") {
-      SetOnce(link, in.ValueOf(option), option);
-    } else if (option == "--image") {
-      SetOnce(o.imagePath, in.ValueOf(option), option);
-    } else if (option == "--version") {
-      SetOnce(o.version, in.ValueOf(option), option);
-    } else if (option == "--date") {
-      SetOnce(o.date, in.ValueOf(option), option);
-    } else if (option == "--lang") {
-      SetOnce(o.language, in.ValueOf(option), option);
-    } else if (option == "--class") {
-      SetOnce(o.imageClass, in.ValueOf(option), option);
-    } else if (option == "--loader") {
-      SetOnce(o.loaderVersion, in.ValueOf(option), option);
-    } else if (option == "--power-cycle") {
-      o.powerCycle = true;
-    } else if (option == "--fault") {
-      o.faults.push_back(ParseFault(in.ValueOf(option)));
-    } else if (option == "--seed") {
-      SetOnce(o.seed, static_cast<std::uint32_t>(Number(option, in.ValueOf(option), 0xFFFFFFFFu)),
-              option);
-    } else if (option == "--dump") {
-      SetOnce(o.dumpPath, in.ValueOf(option), option);
-    } else if (option == "--settings") {
-      SetOnce(o.settingsPath, in.ValueOf(option), option);
-    } else if (option == "--card") {
-      SetOnce(o.cardAddress, static_cast<std::uint8_t>(Number(option, in.ValueOf(option), 15)),
-              option);
-    } else if (option == "--listen") {
-      SetOnce(o.listenDivisor, static_cast<std::uint8_t>(Number(option, in.ValueOf(option), 255)),
-              option);
-    } else if (option == "--service-after") {
-      SetOnce(o.serviceAfterMs,
-              static_cast<std::uint32_t>(Number(option, in.ValueOf(option), 86'400'000)), option);
-    } else if (option == "--direct") {
-      o.directConnection = true;
-    } else {
-      throw UsageError("unknown option \"" + option + "\"");
-    }
+  CLI::App app;
+  app.set_help_flag("--help");
+  // Anything unknown stays over and is named below.
+  app.allow_extras();
+  std::vector<CLI::Option*> values;
+  for (const ValueOption& option : kValueOptions) {
+    values.push_back(app.add_option(std::string(option.name))
+                         ->type_name(std::string(option.valueName))
+                         ->required(option.required)
+                         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
   }
-  if (o.help) return o;
-  if (!type) throw UsageError("--type is required");
-  if (!link || link->empty()) throw UsageError("--link is required");
+  std::vector<CLI::Option*> flags;
+  for (const FlagOption& flag : kFlagOptions) flags.push_back(app.add_flag(std::string(flag.name)));
+  std::vector<std::string> faults;
+  app.add_option("--fault", faults)->type_name("NAME[=V]");
+
+  DevsimOptions o;
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // the parser's order
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    o.help = true;
+    return o;
+  } catch (const CLI::ParseError& e) {
+    throw UsageError(e.what());
+  }
+  if (const auto extra = app.remaining(); !extra.empty()) {
+    throw UsageError("unknown option \"" + extra.front() + "\"");
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string name(kValueOptions[i].name);
+    if (values[i]->count() > 1) throw UsageError(name + " given twice");
+    if (values[i]->count() == 1) kValueOptions[i].store(o, values[i]->results().front());
+  }
+  for (std::size_t i = 0; i < flags.size(); ++i) o.*kFlagOptions[i].field = flags[i]->count() > 0;
+  for (const std::string& fault : faults) o.faults.push_back(ParseFault(fault));
+
+  if (o.linkPath.empty()) throw UsageError("--link is required");
   if (o.imagePath && (o.version || o.date || o.language))
     throw UsageError("--image and --version/--date/--lang do not go together");
   if (o.listenDivisor && *o.listenDivisor == 0)
     throw UsageError("--listen needs a divisor above 0");
-  o.deviceType = *type;
-  o.linkPath = *link;
   return o;
 }
 

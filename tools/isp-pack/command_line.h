@@ -18,10 +18,10 @@ struct CommandLine {
   std::optional<std::string> Value(const std::string& option) const;
 };
 
-// Splits the arguments (without the program name). UsageError on an unknown
-// command, an option the command does not take, a missing value, an option
-// given twice, or the wrong number of other arguments. "--help" anywhere
-// gives the command "help".
+// Splits the arguments (without the program name); the command comes first.
+// UsageError on an unknown command, an option the command does not take, a
+// missing value, an option given twice, or the wrong number of other
+// arguments. "--help" or "-h" anywhere gives the command "help".
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // A whole number in decimal or with a 0x prefix within [low, high]; UsageError

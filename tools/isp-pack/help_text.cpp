@@ -30,9 +30,11 @@ Commands:
       --options HEX14: the 7 option bytes of C8, C32 and C130, e.g.
         00000000000000 (the default). The signature table of table classes
       is computed last, over the program area as finally written.
-  build --tool ISP -o OUT IMAGE...
+  build --tool ISP -o OUT [--replace] IMAGE...
       Copies ISP to OUT and appends the package; the first IMAGE is program 1.
-      OUT gets the permissions of ISP.
+      OUT gets the permissions of ISP. An ISP that already carries a package
+      is refused (exit 1), since the updater would see only the new one; with
+      --replace its package is left out and the new one takes its place.
   record IMAGE -o OUT
       Writes IMAGE as a resource record (enciphered image and check word).
   list FILE
@@ -40,8 +42,13 @@ Commands:
   verify FILE
       Checks every record of the package of FILE.
 
-  --settings FILE   reads the package secrets from section [package] of FILE
+  --settings FILE   reads the package secrets from section [package] of FILE;
+                    without it the built-in secrets are used
   --help            shows this text
+
+  Numbers are decimal (leading zeros allowed) or 0x and hexadecimal digits.
+  A settings file with another section, an unknown key, a malformed line or a
+  malformed value is refused (exit 1) with its file, line and key.
 
   list and verify walk the package as the updater does and fail (exit 1) on a
   damaged trailer or a record whose check word does not match; verify also

@@ -1,14 +1,15 @@
 #include "pack_tool.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 
 #include "command_line.h"
 #include "file_io.h"
 #include "image_options.h"
 #include "pack_error.h"
+#include "package/settings_files.h"
 #include "package_reader.h"
 #include "package_writer.h"
 #include "record_listing.h"
@@ -19,14 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The secrets: the built-in ones, or those of section [package] of the file
+// of --settings, which holds no other section. The file is read whole or the
+// command fails.
 PackageSettings SettingsFromOptions(const CommandLine& line) {
-  PackageSettings settings;
-  if (const auto path = line.Value("--settings")) {
-    IniFile ini;
-    if (!ini.Load(*path)) throw PackError("cannot read settings file " + *path);
-    settings.ApplyIni(ini);
-  }
-  return settings;
+  const auto named = line.Value("--settings");
+  if (!named) return PackageSettings{};
+  if (named->empty()) throw UsageError("--settings needs a file name");
+  return LoadPackageSettings("", *named, std::array{PackageSettingsSection()});
 }
 
 std::string OutputPath(const CommandLine& line) {
@@ -53,6 +54,31 @@ std::ifstream OpenPackage(const std::string& path) {
   return file;
 }
 
+// The tool without a package it already carries. A package appended behind
+// another would hide it from the updater, which reads only the last one, so
+// an old package is refused unless it is to be replaced.
+Bytes BareTool(const std::string& path, bool replace, const PackageSettings& settings) {
+  Bytes tool = ReadWholeFile(path);
+  std::ifstream file = OpenPackage(path);
+  const PackagePlace place = FindPackage(file, settings);
+  const std::string programs = std::to_string(place.programs) + " program(s)";
+  switch (place.kind) {
+    case PackagePlace::Kind::kNone:
+      break;
+    case PackagePlace::Kind::kWhole:
+      if (!replace) {
+        throw PackError(path + " already carries a package of " + programs +
+                        "; give --replace to replace it");
+      }
+      tool.resize(place.start);
+      break;
+    case PackagePlace::Kind::kDamaged:
+      throw PackError(path + " carries a damaged package (" + programs +
+                      " readable) whose start cannot be found");
+  }
+  return tool;
+}
+
 int MakeImageFile(const CommandLine& line, std::ostream& out, std::ostream&) {
   const std::string target = OutputPath(line);
   const ImageRequest request = ImageRequestFromOptions(line);
@@ -70,7 +96,7 @@ int BuildUpdater(const CommandLine& line, std::ostream& out, std::ostream&) {
   const PackageSettings settings = SettingsFromOptions(line);
   std::vector<Bytes> images;
   for (const auto& path : line.arguments) images.push_back(ReadImage(path));
-  Bytes updater = ReadWholeFile(*tool);
+  Bytes updater = BareTool(*tool, line.Has("--replace"), settings);
   const Bytes package = BuildPackage(images, settings);
   updater.insert(updater.end(), package.begin(), package.end());
   const fs::perms permissions =
@@ -125,7 +151,7 @@ int VerifyPackage(const CommandLine& line, std::ostream& out, std::ostream& err)
   return kExitOk;
 }
 
-using Handler = std::function<int(const CommandLine&, std::ostream&, std::ostream&)>;
+using Handler = int (*)(const CommandLine&, std::ostream&, std::ostream&);
 
 const std::map<std::string, Handler>& Handlers() {
   static const std::map<std::string, Handler> handlers = {

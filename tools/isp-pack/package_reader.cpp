@@ -11,6 +11,8 @@ namespace isp::pack {
 
 namespace {
 
+constexpr std::uint64_t kTrailerSize = 4;
+
 // The updater's loader holds the image in a buffer of a fixed size; the same
 // buffer type here makes the tool describe images exactly as the loader does.
 ImageDescription Describe(LoadedProgram& program, const PackageSettings& settings) {
@@ -70,6 +72,24 @@ PackageWalk ReadPackage(std::istream& file, const PackageSettings& settings) {
   }
   walk.end = WalkEnd::kOutsideFile;
   return walk;
+}
+
+PackagePlace FindPackage(std::istream& file, const PackageSettings& settings) {
+  const PackageWalk walk = ReadPackage(file, settings);
+  PackagePlace place;
+  place.programs = walk.records.size();
+  if (walk.Complete()) {
+    file.clear();
+    file.seekg(0, std::ios::end);
+    const auto end = static_cast<std::uint64_t>(std::max<std::streamoff>(file.tellg(), 0));
+    place.kind = PackagePlace::Kind::kWhole;
+    place.start = (walk.records.empty() ? end : walk.records.back().offset) - kTrailerSize;
+    return place;
+  }
+  const bool readable = std::any_of(walk.records.begin(), walk.records.end(),
+                                    [](const RecordSummary& r) { return r.intact; });
+  place.kind = readable ? PackagePlace::Kind::kDamaged : PackagePlace::Kind::kNone;
+  return place;
 }
 
 std::string WalkEndText(const PackageWalk& walk) {

@@ -54,6 +54,22 @@ struct PackageWalk {
 // the terminator or the first damaged trailer. Never reads outside the file.
 PackageWalk ReadPackage(std::istream& file, const PackageSettings& settings);
 
+// What the end of a file holds, as the walk from the end finds it.
+struct PackagePlace {
+  enum class Kind {
+    kNone,     // no package: the last word is no trailer and no terminator
+    kWhole,    // a package whose walk reaches its terminator
+    kDamaged,  // intact records, but the walk never reaches a terminator
+  };
+  Kind kind = Kind::kNone;
+  std::uint64_t start = 0;  // kWhole: where the terminator starts, the end of the program before it
+  std::size_t programs = 0;  // records the walk passed
+};
+// A walk that stops at once, or whose records are all unreadable without a
+// terminator, is taken for a file without a package: the end of any program
+// can look like a trailer by chance, but not like an intact record too.
+PackagePlace FindPackage(std::istream& file, const PackageSettings& settings);
+
 // One line saying why a walk ended.
 std::string WalkEndText(const PackageWalk& walk);
 
