@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
 # shellcheck disable=SC2086
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DISP_WERROR=ON ${ISP_CMAKE_ARGS:-} >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DISP_WERROR=ON -DISP_DEMO_MODULE_UPDATE=ON ${ISP_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -66,7 +66,8 @@ class Link {
   // --- pacing ---
   // One pacing step: counts WaitCount down in slices of 50 to 180 ms and sets
   // AbortFlag when it runs out; between slices it lets the window work and
-  // blocks on the port for a few ms.
+  // blocks on the port for a few ms. While the port is lost (see SerialLine)
+  // every step runs the countdown out at once.
   void TimeSlice();
   // The common timed wait for one byte, with WaitCount armed by the caller:
   // repeats TimeSlice and ISPread until a byte came (true), AbortFlag is set
@@ -92,6 +93,8 @@ class Link {
   static constexpr std::uint32_t kWaitFloorMs = 200;
 
  private:
+  // Ends the current wait as a countdown that ran out.
+  void RunOut();
   bool AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::string& errorText);
   bool SendCycle(const ShortStr& cmd, bool longWait, std::string& errorText);
 

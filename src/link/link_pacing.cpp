@@ -18,6 +18,10 @@ constexpr int kIdleBlockMs = 4;
 }  // namespace
 
 void Link::TimeSlice() {
+  // A lost port will answer nothing: the wait ends as if its countdown ran
+  // out, also a wait that has none, so that no run hangs on a vanished device.
+  // A wait that is already ending (Stop, a time-out) keeps its own reason.
+  if (line_.PortLost() && !AbortFlag) RunOut();
   const std::uint32_t now = host_.TickCount();
   const std::uint32_t elapsed = std::min(now - lastSlice_, kSliceMaxMs);
   if (elapsed < kSliceMinMs) {
@@ -27,13 +31,15 @@ void Link::TimeSlice() {
   }
   if (WaitCount != 0) {
     WaitCount = elapsed >= WaitCount ? 0 : WaitCount - elapsed;
-    if (WaitCount == 0) {
-      // A countdown that ran out stays at 1, so the run can tell it from Stop.
-      WaitCount = 1;
-      AbortFlag = true;
-    }
+    if (WaitCount == 0) RunOut();
   }
   lastSlice_ = now;
+}
+
+void Link::RunOut() {
+  // A countdown that ran out stays at 1, so the run can tell it from Stop.
+  WaitCount = 1;
+  AbortFlag = true;
 }
 
 bool Link::WaitForByte(std::uint8_t& b) {

@@ -32,6 +32,7 @@ bool SerialLine::RSopen(const ShortStr& name, std::uint16_t divisor, char parity
     RSdone();
     return false;
   }
+  opened_ = true;
   port_.SetDtr(false);
   port_.SetRts(false);
   return true;
@@ -47,7 +48,10 @@ bool SerialLine::RSinit(std::uint16_t divisor, char parity) {
 }
 
 void SerialLine::RSdone() {
-  if (port_.IsOpen()) port_.Close();
+  // A lost port may report itself closed but still holds the device's name.
+  if (opened_ || port_.IsOpen()) port_.Close();
+  opened_ = false;
+  lost_ = false;
 }
 
 bool SerialLine::RSread(std::uint8_t& b) {
@@ -64,7 +68,7 @@ void SerialLine::RSadd(std::span<const std::uint8_t> bytes) {
 
 void SerialLine::RSflush() {
   if (!IsOpen() || txCount_ == 0) return;
-  port_.Write(txBuffer_.data(), txCount_);
+  if (!port_.Write(txBuffer_.data(), txCount_)) lost_ = true;
   txCount_ = 0;
 }
 

@@ -16,6 +16,10 @@ namespace isp {
 // speed, queue and write bytes, poll received bytes one at a time, discard
 // input for a while, drive the modem lines. Every operation does nothing when
 // no port is open, so a run that was stopped cannot fail on a late write.
+//
+// A port whose device goes away while open (a USB adapter pulled) is lost:
+// its writes do not go out and it hears nothing. The line remembers that
+// until it closes or opens a port, so that the waits of the link can end.
 class SerialLine {
  public:
   static constexpr std::size_t kTxBufferSize = 1024;
@@ -40,15 +44,20 @@ class SerialLine {
   // RTS. False with no chosen port (an open port then stays open) or when the
   // port does not open (it is then closed).
   bool RSinit(std::uint16_t divisor, char parity);
+  // Closes the port, also one that was lost.
   void RSdone();
   bool IsOpen() const { return port_.IsOpen(); }
+  // The open port was lost: a write did not go out, or the port closed
+  // itself. Cleared by RSdone and by the next open.
+  bool PortLost() const { return lost_ || (opened_ && !port_.IsOpen()); }
 
   // Takes one received byte when one is waiting; never waits.
   bool RSread(std::uint8_t& b);
   // Queues bytes, writing the buffer out whenever it is full.
   void RSadd(const ShortStr& s) { RSadd(std::span(s.data(), s.size())); }
   void RSadd(std::span<const std::uint8_t> bytes);
-  // Writes the queued bytes in one write.
+  // Writes the queued bytes in one write; a write that does not go out
+  // marks the port lost.
   void RSflush();
   void RSwrite(const ShortStr& s) {
     RSadd(s);
@@ -80,6 +89,8 @@ class SerialLine {
   ShortStr chosenPort_;
   std::array<std::uint8_t, kTxBufferSize> txBuffer_{};
   std::uint16_t txCount_ = 0;
+  bool opened_ = false;  // a port was opened here and not closed since
+  bool lost_ = false;    // a write to it did not go out
 };
 
 }  // namespace isp

@@ -24,7 +24,10 @@ class SerialPort {
   virtual bool IsOpen() const = 0;
   // Takes one received byte if one is waiting; never waits.
   virtual bool ReadByte(std::uint8_t& b) = 0;
-  virtual void Write(const std::uint8_t* data, std::size_t count) = 0;
+  // Hands the bytes to the line. False when they did not go out: the port is
+  // not open, or its device has gone (a USB adapter pulled). A port whose
+  // device has gone stays useless until it is closed.
+  virtual bool Write(const std::uint8_t* data, std::size_t count) = 0;
   virtual void SetDtr(bool on) = 0;
   virtual void SetRts(bool on) = 0;
   virtual bool Cts() = 0;

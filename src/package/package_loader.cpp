@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <system_error>
 
 #include "common/hex_text.h"
 #include "package/device_catalogue.h"
@@ -49,10 +50,13 @@ void PackageLoader::OpenFile(LoadedProgram& program, const std::string& name,
   Read read = Read::kFailed;
   try {
     read = fromPackage ? ReadPackageRecord(program) : ReadResourceRecord(program, name, length);
-    if (read == Read::kIntact) FinishLoad(program, fromPackage);
-  } catch (...) {
+  } catch (const std::system_error&) {
+    // What reading can throw: a stream's failure (std::ios_base::failure)
+    // and a file system's error are both system errors. Anything else, such
+    // as a lack of memory or a broken invariant, is no damaged record.
     read = Read::kFailed;
   }
+  if (read == Read::kIntact) FinishLoad(program, fromPackage);
   if (read == Read::kNoRecord) program.progIndex = 0;
   if (read == Read::kFailed) {
     program.progIndex = 0;
@@ -97,7 +101,12 @@ PackageLoader::Read PackageLoader::ReadResourceRecord(LoadedProgram& program,
   if (!imageClass) return Read::kFailed;
   program.imageClass = *imageClass;
   if (!record) return Read::kFailed;
-  return DecipherRecord(*record, static_cast<std::uint32_t>(length), settings_, program.imageBuf)
+  // A resource record is part of the executable and was enciphered when the
+  // executable was built, with the built-in secrets; the settings' secrets
+  // describe the appended package only.
+  static const PackageSettings kBuiltInSecrets;
+  return DecipherRecord(*record, static_cast<std::uint32_t>(length), kBuiltInSecrets,
+                        program.imageBuf)
              ? Read::kIntact
              : Read::kFailed;
 }

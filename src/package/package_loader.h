@@ -16,8 +16,15 @@ namespace isp {
 inline constexpr const char* kFileReadError = "File read error";
 
 // Loads one program record into a LoadedProgram: from the package appended to
-// the executable, or from a resource record of the program. Failures never
-// escape: they show as progIndex 0 and the label "File read error".
+// the executable, or from a resource record of the program. A record that
+// cannot be read or is damaged shows as progIndex 0 and the label "File read
+// error"; other errors (no memory, the operator's side) are not the record's
+// and propagate.
+//
+// The settings' secrets decipher the package. Resource records are built
+// into the executable together with its code, so they are always deciphered
+// with the built-in secrets: settings made for another package's secrets
+// leave them readable.
 class PackageLoader {
  public:
   // `arguments` are the command-line arguments after the program name; the
@@ -35,6 +42,7 @@ class PackageLoader {
   void OpenFile(LoadedProgram& program, const std::string& name, std::int32_t length) const;
 
   const std::string& ExecutablePath() const { return executablePath_; }
+  const ResourceStore& Resources() const { return resources_; }
 
  private:
   enum class Read : std::uint8_t { kIntact, kNoRecord, kFailed };

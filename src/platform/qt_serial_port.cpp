@@ -71,10 +71,18 @@ bool IsDeviceFailure(QSerialPort::SerialPortError error) {
 }  // namespace
 
 QtSerialPort::QtSerialPort(std::vector<std::string> extraPorts)
-    : extraPorts_(std::move(extraPorts)) {}
+    : extraPorts_(std::move(extraPorts)) {
+  // Qt reports a vanished device wherever it meets it: in our own calls, and
+  // in the event loop that the window runs between them.
+  QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
+                   [this](QSerialPort::SerialPortError error) {
+                     if (port_.isOpen() && IsDeviceFailure(error)) lost_ = true;
+                   });
+}
 
 QtSerialPort::~QtSerialPort() {
   Close();
+  QObject::disconnect(&port_, nullptr, nullptr, nullptr);
 }
 
 void QtSerialPort::SetExtraPorts(std::vector<std::string> extraPorts) {
@@ -129,11 +137,11 @@ void QtSerialPort::Close() {
 }
 
 bool QtSerialPort::IsOpen() const {
-  return port_.isOpen();
+  return port_.isOpen() && !lost_;
 }
 
 bool QtSerialPort::ReadByte(std::uint8_t& b) {
-  if (!port_.isOpen()) return false;
+  if (!IsOpen()) return false;
   if (port_.bytesAvailable() == 0 && !FillFromDriver(0)) return false;
   char c = 0;
   if (!port_.getChar(&c)) return false;
@@ -141,39 +149,43 @@ bool QtSerialPort::ReadByte(std::uint8_t& b) {
   return true;
 }
 
-void QtSerialPort::Write(const std::uint8_t* data, std::size_t count) {
-  if (!port_.isOpen() || lost_ || data == nullptr || count == 0) return;
-  port_.write(reinterpret_cast<const char*>(data), static_cast<qint64>(count));
+bool QtSerialPort::Write(const std::uint8_t* data, std::size_t count) {
+  if (!IsOpen()) return false;
+  if (count == 0) return true;
+  if (port_.write(reinterpret_cast<const char*>(data), static_cast<qint64>(count)) < 0) {
+    lost_ = true;
+    return false;
+  }
   PushQueuedOutput();
+  return !lost_;
 }
 
 void QtSerialPort::SetDtr(bool on) {
-  if (port_.isOpen() && !lost_) port_.setDataTerminalReady(on);
+  if (IsOpen()) port_.setDataTerminalReady(on);
 }
 
 void QtSerialPort::SetRts(bool on) {
-  if (port_.isOpen() && !lost_) port_.setRequestToSend(on);
+  if (IsOpen()) port_.setRequestToSend(on);
 }
 
 bool QtSerialPort::Cts() {
-  if (!port_.isOpen() || lost_) return false;
+  if (!IsOpen()) return false;
   return port_.pinoutSignals().testFlag(QSerialPort::ClearToSendSignal);
 }
 
 bool QtSerialPort::WaitReadable(int ms) {
   ms = std::max(ms, 0);
-  if (port_.isOpen() && port_.bytesAvailable() > 0) return true;
+  if (IsOpen() && port_.bytesAvailable() > 0) return true;
   const QDeadlineTimer deadline(ms);
-  if (port_.isOpen() && FillFromDriver(ms)) return true;
+  if (IsOpen() && FillFromDriver(ms)) return true;
   // Without a port to wait on, keep the promised pause so that a pacing loop
   // around this call does not spin.
   const qint64 left = deadline.remainingTime();
-  if (left > 0 && (!port_.isOpen() || lost_)) QThread::msleep(static_cast<unsigned long>(left));
+  if (left > 0 && !IsOpen()) QThread::msleep(static_cast<unsigned long>(left));
   return false;
 }
 
 bool QtSerialPort::FillFromDriver(int ms) {
-  if (lost_) return port_.bytesAvailable() > 0;
   ForgetError(port_);
 #ifdef Q_OS_UNIX
   // A poll of our own: QSerialPort's wait reports every empty poll as a
@@ -186,11 +198,9 @@ bool QtSerialPort::FillFromDriver(int ms) {
   }
   if (ready == 0) return false;
   if ((watch.revents & POLLIN) != 0 && port_.waitForReadyRead(0)) return true;
-  if ((watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 || IsDeviceFailure(port_.error()))
-    lost_ = true;
+  if ((watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) lost_ = true;
 #else
   if (port_.waitForReadyRead(ms)) return true;
-  if (IsDeviceFailure(port_.error())) lost_ = true;
 #endif
   ForgetError(port_);
   return port_.bytesAvailable() > 0;
@@ -204,10 +214,9 @@ void QtSerialPort::PushQueuedOutput() {
   const QDeadlineTimer deadline(budgetMs);
   ForgetError(port_);
   port_.flush();
-  while (port_.bytesToWrite() > 0 && !deadline.hasExpired() && !IsDeviceFailure(port_.error())) {
+  while (port_.bytesToWrite() > 0 && !deadline.hasExpired() && !lost_) {
     if (!port_.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) break;
   }
-  if (IsDeviceFailure(port_.error())) lost_ = true;
   ForgetError(port_);
 }
 

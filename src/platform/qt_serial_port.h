@@ -22,6 +22,10 @@ namespace isp {
 // buffer whenever ReadByte or WaitReadable finds the driver holding some, and
 // the application's event loop, when it runs, fills the same buffer; so no
 // byte is lost or reordered.
+//
+// A port whose device goes away while open (a USB adapter pulled, the far
+// end of a pseudo-terminal closed) counts as closed from then on: IsOpen is
+// false, writes report failure, and Close releases it.
 class QtSerialPort final : public SerialPort {
  public:
   explicit QtSerialPort(std::vector<std::string> extraPorts = {});
@@ -35,7 +39,7 @@ class QtSerialPort final : public SerialPort {
   void Close() override;
   bool IsOpen() const override;
   bool ReadByte(std::uint8_t& b) override;
-  void Write(const std::uint8_t* data, std::size_t count) override;
+  bool Write(const std::uint8_t* data, std::size_t count) override;
   void SetDtr(bool on) override;
   void SetRts(bool on) override;
   bool Cts() override;
@@ -54,8 +58,8 @@ class QtSerialPort final : public SerialPort {
   QSerialPort port_;
   std::vector<std::string> extraPorts_;
   std::uint32_t baud_ = 0;
-  // The device went away while open (a USB adapter pulled, a pseudo-terminal
-  // closed): no more reads or writes are tried until the port is closed.
+  // The device went away while open: no more reads or writes are tried
+  // until the port is closed.
   bool lost_ = false;
 };
 

@@ -41,9 +41,9 @@ class RecordingPort final : public SerialPort {
     read.push_back(b);
     return true;
   }
-  void Write(const std::uint8_t* data, std::size_t count) override {
+  bool Write(const std::uint8_t* data, std::size_t count) override {
     written.insert(written.end(), data, data + count);
-    inner_.Write(data, count);
+    return inner_.Write(data, count);
   }
   void SetDtr(bool on) override { inner_.SetDtr(on); }
   void SetRts(bool on) override { inner_.SetRts(on); }

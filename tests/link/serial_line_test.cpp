@@ -144,6 +144,49 @@ TEST(SerialLine, ModemLinesAndCts) {
   EXPECT_TRUE(rig.line.RSgetCTS());
 }
 
+// The product's port reports itself closed once its device has gone; the
+// simulated line keeps claiming to be open and only its writes fail.
+TEST(SerialLine, PortThatLosesItsDeviceIsLostUntilClosed) {
+  const struct {
+    const char* name;
+    bool stillClaimsOpen;
+  } kinds[] = {{"reports itself closed", false}, {"still claims to be open", true}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    LineRig rig;
+    rig.line.SetChosenPort("COM1");
+    ASSERT_TRUE(rig.line.RSinit(1, 'N'));
+    rig.line.RSwrite("ok");
+    EXPECT_FALSE(rig.line.PortLost());
+
+    rig.port.Vanish(kind.stillClaimsOpen);
+    // Noticed at once when the port says so, otherwise at the next write.
+    EXPECT_EQ(rig.line.PortLost(), !kind.stillClaimsOpen);
+    rig.line.RSwrite("abc");
+    EXPECT_TRUE(rig.line.PortLost());
+    EXPECT_EQ(rig.line.TxCount(), 0);
+    EXPECT_EQ(rig.port.Written(), Bytes("ok"));
+
+    // Closing releases the port even when it says it is closed.
+    rig.line.RSdone();
+    EXPECT_EQ(rig.port.closes, 1);
+    EXPECT_FALSE(rig.line.PortLost());
+    ASSERT_TRUE(rig.line.RSinit(1, 'N'));
+    rig.line.RSwrite("again");
+    EXPECT_FALSE(rig.line.PortLost());
+    EXPECT_EQ(rig.port.Written(), Bytes("okagain"));
+  }
+}
+
+TEST(SerialLine, ClosedPortIsNotLost) {
+  LineRig rig;
+  EXPECT_FALSE(rig.line.PortLost());
+  ASSERT_TRUE(rig.line.RSopen("COM1", 1, 'N'));
+  rig.line.RSdone();
+  rig.line.RSwrite("abc");
+  EXPECT_FALSE(rig.line.PortLost());
+}
+
 TEST(RSclear, ZeroTakesAtMostOneByte) {
   LineRig rig;
   ASSERT_TRUE(rig.line.RSopen("COM1", 1, 'N'));

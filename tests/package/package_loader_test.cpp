@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <ios>
+#include <new>
 #include <stdexcept>
+#include <system_error>
 
 #include "package/identification.h"
 #include "package_fixture.h"
@@ -431,19 +436,83 @@ TEST_F(PackageLoaderTest, TestModeOverrideOfTheDeviceType) {
   }
 }
 
+// A resource store whose reads throw, as one over a file may.
+class ThrowingStore : public ResourceStore {
+ public:
+  explicit ThrowingStore(std::function<void()> fail) : fail_(std::move(fail)) {}
+  std::optional<std::vector<std::uint8_t>> Find(const std::string&) const override {
+    fail_();
+    return std::nullopt;
+  }
+
+ private:
+  std::function<void()> fail_;
+};
+
+TEST_F(PackageLoaderTest, OnlyReadErrorsBecomeFileReadError) {
+  const struct {
+    const char* name;
+    std::function<void()> fail;
+    bool isReadError;
+  } cases[] = {
+      {"stream failure", [] { throw std::ios_base::failure("read"); }, true},
+      {"file system error",
+       [] {
+         throw std::filesystem::filesystem_error("read", std::make_error_code(std::errc::io_error));
+       },
+       true},
+      {"out of memory", [] { throw std::bad_alloc(); }, false},
+      {"broken invariant", [] { throw std::out_of_range("index"); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ThrowingStore store(c.fail);
+    const PackageLoader loader(settings, exePath, store, op);
+    program = LoadedProgram{};
+    program.progIndex = 1;
+    if (c.isReadError) {
+      EXPECT_NO_THROW(loader.OpenFile(program, "MODLDR", 32772));
+      EXPECT_TRUE(Failed());
+    } else {
+      EXPECT_ANY_THROW(loader.OpenFile(program, "MODLDR", 32772));
+    }
+  }
+}
+
 class ThrowingOperator : public Operator {
  public:
   bool AskUser(const std::string&, AskKind) override { return false; }
   std::optional<int> ChooseItem(const ChoiceRequest&) override { throw std::runtime_error("x"); }
 };
 
-TEST_F(PackageLoaderTest, NothingEscapesTheLoad) {
+TEST_F(PackageLoaderTest, OperatorErrorsAreNotTheRecords) {
   WriteExe(
       Package({Record(test::MakeImage(ImageClass::kC8, {1, 0, "1.01", "", "", kNoLanguage}))}));
   ThrowingOperator thrower;
   const PackageLoader loader(settings, exePath, resources, thrower);
   program.progIndex = 1;
-  EXPECT_NO_THROW(loader.OpenFile(program, "", 0));
+  EXPECT_THROW(loader.OpenFile(program, "", 0), std::runtime_error);
+  EXPECT_NE(program.lverText, kFileReadError);
+}
+
+// Settings made for another package's secrets read that package; the
+// resource records built into the executable keep the built-in secrets.
+TEST_F(PackageLoaderTest, ResourceRecordsKeepTheBuiltInSecrets) {
+  const PackageSettings builtIn;
+  settings.keySeed ^= 0x00A50000;
+  settings.sumSeed ^= 0x5A;
+  const Bytes image = test::MakeImage(ImageClass::kA32, Kind3(12));
+  WriteExe(Package({Record(image)}));
+  resources.Add("BUILTIN", test::EncipherRecord(image, builtIn));
+  resources.Add("SETTINGS", Record(image));
+
+  Load(1);
+  EXPECT_EQ(program.progIndex, 1);
+  EXPECT_EQ(program.devType, 12);
+  LoadResource("BUILTIN", 32772);
+  EXPECT_EQ(program.devType, 12);
+  EXPECT_NE(program.lverText, kFileReadError);
+  LoadResource("SETTINGS", 32772);
   EXPECT_TRUE(Failed());
 }
 

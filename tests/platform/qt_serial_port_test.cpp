@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -50,8 +52,8 @@ class QtSerialPortTest : public ::testing::Test {
     return bytes;
   }
 
-  void WritePort(const std::vector<std::uint8_t>& bytes) {
-    port_.Write(bytes.data(), bytes.size());
+  bool WritePort(const std::vector<std::uint8_t>& bytes) {
+    return port_.Write(bytes.data(), bytes.size());
   }
 
   PtyPair pty_;
@@ -62,7 +64,7 @@ TEST_F(QtSerialPortTest, EveryByteValueCrossesUnchangedBothWays) {
   ASSERT_TRUE(OpenPort());
   const auto bytes = EveryByteValue();
 
-  WritePort(bytes);
+  EXPECT_TRUE(WritePort(bytes));
   EXPECT_EQ(pty_.Receive(bytes.size(), 2000), bytes);
 
   ASSERT_TRUE(pty_.Send(bytes));
@@ -80,7 +82,7 @@ TEST_F(QtSerialPortTest, LongStreamsArriveWholeAndInOrder) {
 
   std::vector<std::uint8_t> atFarEnd;
   std::thread receiver([&] { atFarEnd = pty_.Receive(stream.size(), 5000); });
-  WritePort(stream);
+  EXPECT_TRUE(WritePort(stream));
   receiver.join();
   EXPECT_EQ(atFarEnd, stream);
 }
@@ -207,7 +209,7 @@ TEST_F(QtSerialPortTest, ClosedPortDoesNothing) {
     EXPECT_FALSE(port_.Cts());
     port_.SetDtr(true);
     port_.SetRts(true);
-    WritePort({1, 2, 3});
+    EXPECT_FALSE(WritePort({1, 2, 3}));
     port_.Close();
   };
   check();
@@ -227,33 +229,65 @@ TEST_F(QtSerialPortTest, ModemLineCallsLeaveALineWithoutModemLinesWorking) {
   port_.SetDtr(false);
   port_.SetRts(false);
 
-  WritePort({0xA5});
+  EXPECT_TRUE(WritePort({0xA5}));
   EXPECT_EQ(pty_.Receive(1, 2000), std::vector<std::uint8_t>{0xA5});
   ASSERT_TRUE(pty_.Send({0x5A}));
   EXPECT_EQ(ReadFromPort(1), std::vector<std::uint8_t>{0x5A});
 }
 
-TEST_F(QtSerialPortTest, DeviceThatDisappearsEndsReadsAndClosesCleanly) {
-  ASSERT_TRUE(OpenPort());
-  pty_.CloseMaster();
+// However the loss is met, the port counts as closed from then on, reports
+// its writes as failed, and closes and reopens cleanly.
+TEST_F(QtSerialPortTest, DeviceThatDisappearsIsReportedAndClosesCleanly) {
+  const struct {
+    const char* name;
+    std::function<void(QtSerialPort&)> meet;
+  } encounters[] = {
+      {"a wait for input", [](QtSerialPort& port) { EXPECT_FALSE(port.WaitReadable(50)); }},
+      {"a write",
+       [](QtSerialPort& port) {
+         const auto bytes = EveryByteValue();
+         EXPECT_FALSE(port.Write(bytes.data(), bytes.size()));
+       }},
+      // Nobody calls the port; the application's event loop meets the loss.
+      {"the event loop",
+       [](QtSerialPort& port) {
+         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         while (port.IsOpen() && std::chrono::steady_clock::now() < giveUp)
+           QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+       }},
+  };
+  for (const auto& encounter : encounters) {
+    SCOPED_TRACE(encounter.name);
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsReady());
+    ASSERT_TRUE(port_.Open(pty.SlavePath(), 115200, Parity::kNone));
+    const std::uint8_t probe = 0x42;
+    ASSERT_TRUE(port_.Write(&probe, 1));
+    ASSERT_EQ(pty.Receive(1, 2000), std::vector<std::uint8_t>{probe});
 
-  EXPECT_FALSE(port_.WaitReadable(50));
-  std::uint8_t b = 0;
-  EXPECT_FALSE(port_.ReadByte(b));
-  WritePort(EveryByteValue());
-  EXPECT_FALSE(port_.WaitReadable(10));
-  EXPECT_TRUE(port_.IsOpen());
+    pty.CloseMaster();
+    encounter.meet(port_);
+    EXPECT_FALSE(port_.IsOpen());
+    EXPECT_FALSE(port_.Write(&probe, 1));
+    std::uint8_t b = 0;
+    EXPECT_FALSE(port_.ReadByte(b));
+    EXPECT_FALSE(port_.WaitReadable(10));
 
-  port_.Close();
-  EXPECT_FALSE(port_.IsOpen());
+    port_.Close();
+    EXPECT_FALSE(port_.IsOpen());
+  }
 
   PtyPair replacement;
   ASSERT_TRUE(replacement.IsReady());
   ASSERT_TRUE(port_.Open(replacement.SlavePath(), 9600, Parity::kNone));
   ASSERT_TRUE(replacement.Send({0x42}));
   ASSERT_TRUE(port_.WaitReadable(2000));
+  std::uint8_t b = 0;
   ASSERT_TRUE(port_.ReadByte(b));
   EXPECT_EQ(b, 0x42);
+  const std::uint8_t reply = 0x24;
+  EXPECT_TRUE(port_.Write(&reply, 1));
+  EXPECT_EQ(replacement.Receive(1, 2000), std::vector<std::uint8_t>{reply});
 }
 
 TEST_F(QtSerialPortTest, ExtraPortsArePresentedWhileTheyExist) {

@@ -40,6 +40,9 @@ struct PortOpen {
 // another program) and while the fake is already open (ports are exclusive).
 // Opening and closing discard the input that has arrived so far; bytes
 // scheduled for later still arrive.
+//
+// A port whose device vanished (Vanish) hears nothing and its writes fail
+// until it is closed.
 class FakeSerialPort : public SerialPort {
  public:
   explicit FakeSerialPort(VirtualClockHost& clock) : clock_(clock) {}
@@ -62,6 +65,14 @@ class FakeSerialPort : public SerialPort {
     auto at = std::upper_bound(arrivals_.begin(), arrivals_.end(), time,
                                [](std::uint64_t t, const Arrival& a) { return t < a.time; });
     for (const auto b : bytes) at = std::next(arrivals_.insert(at, Arrival{time, b}));
+  }
+  // Takes the device away from the open port. The port then reports itself
+  // closed, as the product's port does, or with `stillClaimsOpen` goes on
+  // claiming to be open, as the simulated line does.
+  void Vanish(bool stillClaimsOpen = false) {
+    if (!open_) return;
+    vanished_ = true;
+    claimsOpen_ = stillClaimsOpen;
   }
 
   // --- observations ---
@@ -106,31 +117,33 @@ class FakeSerialPort : public SerialPort {
   void Close() override {
     if (!open_) return;
     open_ = false;
+    vanished_ = false;
     ++closes;
     dtr = rts = false;
     DropArrived();
   }
-  bool IsOpen() const override { return open_; }
+  bool IsOpen() const override { return open_ && (!vanished_ || claimsOpen_); }
 
   bool ReadByte(std::uint8_t& b) override {
-    if (!open_ || arrivals_.empty() || arrivals_.front().time > clock_.Now()) return false;
+    if (!Usable() || arrivals_.empty() || arrivals_.front().time > clock_.Now()) return false;
     b = arrivals_.front().byte;
     arrivals_.pop_front();
     return true;
   }
-  void Write(const std::uint8_t* data, std::size_t count) override {
-    if (!open_) return;
+  bool Write(const std::uint8_t* data, std::size_t count) override {
+    if (!Usable()) return false;
     writes.push_back({clock_.Now(), std::vector<std::uint8_t>(data, data + count), baud_, parity_});
     if (onWrite) {
       const std::vector<std::uint8_t> chunk = writes.back().bytes;  // onWrite may write again
       onWrite(chunk);
     }
+    return true;
   }
   void SetDtr(bool on) override {
-    if (open_) dtr = on;
+    if (Usable()) dtr = on;
   }
   void SetRts(bool on) override {
-    if (open_) rts = on;
+    if (Usable()) rts = on;
   }
   bool Cts() override { return cts; }
 
@@ -139,8 +152,8 @@ class FakeSerialPort : public SerialPort {
   // without reading cannot stall the clock.
   bool WaitReadable(int ms) override {
     ++waitCalls;
-    if (ms <= 0) return open_ && Waiting() > 0;
-    if (!open_) {
+    if (ms <= 0) return Usable() && Waiting() > 0;
+    if (!Usable()) {
       clock_.Advance(static_cast<std::uint64_t>(ms));
       return false;
     }
@@ -163,6 +176,8 @@ class FakeSerialPort : public SerialPort {
     std::uint8_t byte;
   };
 
+  bool Usable() const { return open_ && !vanished_; }
+
   void DropArrived() {
     while (!arrivals_.empty() && arrivals_.front().time <= clock_.Now()) arrivals_.pop_front();
   }
@@ -170,6 +185,8 @@ class FakeSerialPort : public SerialPort {
   VirtualClockHost& clock_;
   std::deque<Arrival> arrivals_;
   bool open_ = false;
+  bool vanished_ = false;
+  bool claimsOpen_ = false;
   std::uint32_t baud_ = 0;
   Parity parity_ = Parity::kNone;
 };

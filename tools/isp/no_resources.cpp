@@ -1,4 +1,4 @@
-// The resource table of a build without the packaging tool: no resources.
+// The resource table of a program built without an ISP-module update: none.
 #include "package/embedded_resources.h"
 
 namespace isp {

@@ -89,10 +89,11 @@ bool SimulatedLine::ReadByte(std::uint8_t& b) {
   return true;
 }
 
-void SimulatedLine::Write(const std::uint8_t* data, std::size_t count) {
+bool SimulatedLine::Write(const std::uint8_t* data, std::size_t count) {
   CatchUp();
-  if (!open_ || wire_.PortEpoch() != epochAtOpen_ || data == nullptr) return;
+  if (!open_ || wire_.PortEpoch() != epochAtOpen_ || data == nullptr) return false;
   for (std::size_t i = 0; i < count; ++i) wire_.ToolSends(data[i], toolLine_);
+  return true;
 }
 
 void SimulatedLine::SetDtr(bool on) {

@@ -51,7 +51,7 @@ class SimulatedLine final : public SerialPort {
   void Close() override;
   bool IsOpen() const override { return open_; }
   bool ReadByte(std::uint8_t& b) override;
-  void Write(const std::uint8_t* data, std::size_t count) override;
+  bool Write(const std::uint8_t* data, std::size_t count) override;
   void SetDtr(bool on) override;
   void SetRts(bool on) override;
   bool Cts() override { return false; }
