@@ -1,9 +1,20 @@
 # Compiled-in resources: each file becomes a named byte array in a generated
 # source file, and the program finds it by name at run time.
 #
-# isp_embed_resources(OUT_CPP NAME1 FILE1 [NAME2 FILE2 ...])
+# isp_embed_resources(OUT_CPP [TABLE SYMBOL] NAME1 FILE1 [NAME2 FILE2 ...])
+#
+# The table is isp::kEmbeddedResources (package/embedded_resources.h) unless
+# TABLE names another, isp::SYMBOL with its count isp::SYMBOLCount, for a
+# library that carries resources of its own.
 function(isp_embed_resources out_cpp)
   set(args ${ARGN})
+  set(table_args "")
+  list(GET args 0 first)
+  if(first STREQUAL "TABLE")
+    list(GET args 1 table)
+    set(table_args "-DTABLE=${table}")
+    list(REMOVE_AT args 0 1)
+  endif()
   set(names "")
   set(files "")
   list(LENGTH args n)
@@ -18,7 +29,7 @@ function(isp_embed_resources out_cpp)
   add_custom_command(
     OUTPUT ${out_cpp}
     COMMAND ${CMAKE_COMMAND} "-DOUT=${out_cpp}" "-DNAMES=${names}" "-DFILES=${files}"
-            -P ${PROJECT_SOURCE_DIR}/cmake/embed_resources_run.cmake
+            ${table_args} -P ${PROJECT_SOURCE_DIR}/cmake/embed_resources_run.cmake
     DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/embed_resources_run.cmake
     COMMENT "Embedding resources ${names}"
     VERBATIM)

@@ -1,5 +1,13 @@
 # Script mode: writes OUT, a C++ source with one byte array per file and the
-# table that package/embedded_resources.h declares.
+# table that package/embedded_resources.h declares, or with TABLE set the
+# table isp::TABLE and its count isp::TABLECount.
+if(DEFINED TABLE)
+  set(table_symbol ${TABLE})
+  set(count_symbol ${TABLE}Count)
+else()
+  set(table_symbol kEmbeddedResources)
+  set(count_symbol kEmbeddedResourceCount)
+endif()
 set(body "// Generated at build time; do not edit.\n#include \"package/embedded_resources.h\"\n\nnamespace isp {\nnamespace {\n")
 set(table "")
 list(LENGTH NAMES count)
@@ -14,5 +22,6 @@ foreach(i RANGE 0 ${last})
   string(APPEND body "const unsigned char kData${i}[${size} + 1] = {${bytes}0};\n")
   string(APPEND table "    {\"${name}\", kData${i}, ${size}},\n")
 endforeach()
-string(APPEND body "}  // namespace\n\nconst EmbeddedResource kEmbeddedResources[] = {\n${table}};\nconst std::size_t kEmbeddedResourceCount = ${count};\n\n}  // namespace isp\n")
+# The extern declarations give the constants external linkage.
+string(APPEND body "}  // namespace\n\nextern const EmbeddedResource ${table_symbol}[];\nextern const std::size_t ${count_symbol};\nconst EmbeddedResource ${table_symbol}[] = {\n${table}};\nconst std::size_t ${count_symbol} = ${count};\n\n}  // namespace isp\n")
 file(WRITE ${OUT} "${body}")

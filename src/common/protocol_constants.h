@@ -49,6 +49,14 @@ inline constexpr std::array<std::uint8_t, 4> kOldVersionReply = {'1', '0', '3', 
 // Scramble table of the language-change permission exchange (printable characters).
 inline constexpr std::array<std::uint8_t, 7> kScrambleTable = {'K', '7', 'w', 'Q', '#', 'm', 'e'};
 
+// The phrases of the language-change permission exchange, shared with the
+// permission server: the request carries the first behind its challenge, a
+// granting reply the second behind the echoed challenge.
+inline constexpr char kPermissionRequestPhrase[] = "ISP-LANG-REQUEST";
+static_assert(sizeof(kPermissionRequestPhrase) - 1 == 16);
+inline constexpr char kPermissionAnswerPhrase[] = "LANG-GRANTED";
+static_assert(sizeof(kPermissionAnswerPhrase) - 1 == 12);
+
 // Flash unlock of the B-family loaders: the key pair 0x45670123, 0xCDEF89AB
 // that the microcontroller maker publishes for its flash controller. Classes
 // B24, B56, B120 and B504 take it most significant byte first behind 0x28 and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace isp {
 
@@ -16,6 +17,16 @@ class ProgressSink {
 class NoProgress : public ProgressSink {
  public:
   void KWprogress(std::int32_t, std::int32_t, std::int32_t) override {}
+};
+
+// The current status line as the link's routines use it: how far a wait has
+// come, and a word at the line's right end (the card entry shows there which
+// address it asks).
+class StatusSink : public ProgressSink {
+ public:
+  // An outcome word at the right end of the current line, right-aligned in
+  // a field of at least minWidth columns, with attribute bits `attributes`.
+  virtual void Outcome(const std::string& word, int minWidth, std::uint8_t attributes) = 0;
 };
 
 }  // namespace isp

@@ -30,6 +30,13 @@ inline constexpr int kImageClassCount = 14;
 enum class SignatureKind : std::uint8_t { kTable, kCheck };
 enum class ByteOrder : std::uint8_t { kLeastFirst, kMostFirst };
 enum class ReadyMatch : std::uint8_t { kEquals, kContains, kEndsWith };
+// The flash key pair a loader needs before it erases: none, the pair most
+// significant byte first or least significant byte first, or family D's pair.
+enum class EraseKeys : std::uint8_t { kNone, kMsbFirst, kLsbFirst, kFamilyD };
+// Option registers the run checks before it writes: none, family B's (read
+// with the write cycle's register commands) or family C's (read once the
+// loader has answered).
+enum class OptionRegisters : std::uint8_t { kNone, kFamilyB, kFamilyC };
 
 // Everything that differs by image class, in one row per class. Every rule
 // that depends on the class reads it from here.
@@ -57,6 +64,8 @@ struct ImageClassInfo {
   ReadyMatch readyMatch;
   int optionBytesOffset;    // -1 when the class carries no option bytes
   int optionBytesCompared;  // how many of the 7 option bytes the device reports
+  EraseKeys eraseKeys;
+  OptionRegisters optionRegisters;
 
   std::uint32_t ProgramAreaBytes() const { return static_cast<std::uint32_t>(blocks) * 128u; }
   bool HasOptionBytes() const { return optionBytesOffset >= 0; }

@@ -1,16 +1,27 @@
 #pragma once
 
+#include <functional>
+
 #include "common/operator_interface.h"
 #include "link/link.h"
 #include "link/port_list.h"
 #include "package/loaded_program.h"
 #include "package/package_loader.h"
+#include "package/package_settings.h"
 #include "package/program_list.h"
+#include "run/permission.h"
 #include "run/run_events.h"
+#include "run/run_limits.h"
 #include "run/run_window.h"
 #include "run/session.h"
 
 namespace isp {
+
+// Asks the permission server whether the device's program (described by
+// `device`) may be replaced by the file's in another language (the shell
+// binds RequestPermission to its client, endpoint and the run's challenge).
+using LanguagePermission = std::function<PermissionOutcome(const ProgramDescription& device,
+                                                           const ProgramDescription& file)>;
 
 // Everything one programming run works with. The shell owns the objects and
 // passes them by reference; a test builds as many independent sets as it
@@ -25,11 +36,26 @@ struct RunContext {
   RunEvents& events;
   Operator& op;
   RunWindow& window;
+
+  // Where an unattended run stops repeating (settings of section [run]).
+  RunLimits limits{};
+  // The package settings: the tail seeds of the option-byte reply and the
+  // test-mode marker. None: the built-in values.
+  const PackageSettings* settings = nullptr;
+  // The permission request of a language change in test mode. None: a
+  // language change is never permitted.
+  LanguagePermission languagePermission{};
+
+  const PackageSettings& SettingsInForce() const {
+    static const PackageSettings kBuiltIn;
+    return settings != nullptr ? *settings : kBuiltIn;
+  }
 };
 
 // One programming run: port, program and card choices, load, entry, the
 // identification and decision, the write cycle and the end sequence. Leaves
-// its outcome in session.exitCode, session.contactFlag and the link's flags.
+// its outcome in session.exitCode, session.contactFlag and the link's flags,
+// and reports it with RunEnded.
 void Programowanie(RunContext& context);
 
 }  // namespace isp

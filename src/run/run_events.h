@@ -22,15 +22,13 @@ inline constexpr std::uint8_t kSuccess = kBold | kGreen;  // the final success l
 
 // What a run and the link report while they work, in order. The status panel
 // model, the console, the log and the tests each consume the same events;
-// nobody reads the run's own state to draw it. Progress (KWprogress) comes
-// through the ProgressSink half.
-class RunEvents : public ProgressSink {
+// nobody reads the run's own state to draw it. Progress (KWprogress) and the
+// outcome words (Outcome) come through the StatusSink half, which the link's
+// routines use too.
+class RunEvents : public StatusSink {
  public:
   // A step begins: a new status line with this text (may be empty).
   virtual void StepBegun(const std::string& text) = 0;
-  // An outcome word at the right end of the current line, right-aligned in
-  // a field of at least minWidth columns, with attribute bits `attributes`.
-  virtual void Outcome(const std::string& word, int minWidth, std::uint8_t attributes) = 0;
   // The panel starts afresh (a program is being loaded).
   virtual void Cleared() = 0;
   // The port the run works on (empty: none chosen).

@@ -4,8 +4,6 @@
 #include <set>
 #include <variant>
 
-#include "devsim/loader/link_adapter.h"
-#include "link/wire_form.h"
 #include "package/device_catalogue.h"
 #include "package/device_entry_table.h"
 
@@ -130,12 +128,9 @@ TEST(DeviceEntryTableTest, FamilyMembershipFlags) {
                            79, 80, 81, 82, 83, 84, 85, 88, 89, 90, 91, 93, 94, 95, 97, 101}));
 }
 
-TEST(DeviceEntryTableTest, GatewayChannelsAgreeWithTheWireFormsOfBothSides) {
+TEST(DeviceEntryTableTest, GatewayChannelsAndPreparationFrames) {
   for (const auto& row : DeviceEntryTable()) {
     SCOPED_TRACE(int{row.code});
-    const auto wire = WireFormFor(row.code);
-    EXPECT_EQ(row.gatewayChannel, wire.form == WireForm::kGateway ? wire.channel : 0);
-    EXPECT_EQ(devsim::LinkAdapter::ForDeviceType(row.code).GatewayChannel(), row.gatewayChannel);
     // Only gateway devices send a preparation frame.
     EXPECT_EQ(!row.off.gatewayPrep.empty(), row.gatewayChannel != 0);
   }

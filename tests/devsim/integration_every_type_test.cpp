@@ -5,7 +5,6 @@
 
 #include <string>
 #include <tuple>
-#include <variant>
 
 #include "devsim/integration_entry.h"
 #include "devsim/integration_rig.h"
@@ -21,18 +20,6 @@ ImageClass ClassOf(std::uint8_t code) {
   return classes[code % classes.size()].id;
 }
 
-// What the operator does before the entry without restart mode: run the
-// service function where the application waits for one, or switch the device
-// off and on where only that starts its loader (the entry then talks to it).
-void OperatorPrepares(SimulatedRig& rig, const DeviceEntry& row) {
-  const auto* group = std::get_if<KeyGroupEntry>(&row.off.args);
-  if (std::holds_alternative<ListenEntry>(row.off.args) || (group && group->challenge)) {
-    rig.port.RunServiceFunction();
-  } else if (row.appListen.divisor == 0) {
-    rig.port.PowerCycle();
-  }
-}
-
 using TypeAndMode = std::tuple<std::uint8_t, bool>;
 
 class EveryType : public ::testing::TestWithParam<TypeAndMode> {};
@@ -41,11 +28,7 @@ TEST_P(EveryType, StartsAndAcknowledges) {
   const auto [code, restart] = GetParam();
   const DeviceEntry& row = *FindDeviceEntry(code);
   SimulatedRig rig(SetupFor(code, ClassOf(code)));
-  if (restart) {
-    rig.port.PowerCycle();
-  } else {
-    OperatorPrepares(rig, row);
-  }
+  OperatorPrepares(rig, restart);
 
   ASSERT_TRUE(EnterIspMode(rig.link, row, restart));
   rig.link.ISPexec(HarmlessCommand(ClassOf(code)), false);

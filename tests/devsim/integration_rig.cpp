@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <string_view>
+#include <variant>
 
 #include "common/protocol_constants.h"
+#include "package/device_entry_table.h"
 #include "package/image_class.h"
 
 namespace isp::devsim::integration {
@@ -21,18 +23,6 @@ ShortStr UnlockTriples(std::uint16_t reg, const std::array<std::uint8_t, 2>& key
   const auto hi = static_cast<std::uint8_t>(reg >> 8);
   const auto lo = static_cast<std::uint8_t>(reg);
   return ShortStr{0x31, hi, lo, keys[0], hi, lo, keys[1]};
-}
-
-bool IsReady(const ImageClassInfo& info, std::string_view heard) {
-  switch (info.readyMatch) {
-    case ReadyMatch::kEquals:
-      return heard == info.readyText;
-    case ReadyMatch::kContains:
-      return heard.find(info.readyText) != std::string_view::npos;
-    case ReadyMatch::kEndsWith:
-      return heard.ends_with(info.readyText);
-  }
-  return false;
 }
 
 void Exec(Link& link, const ShortStr& command) {
@@ -56,29 +46,15 @@ SimulatedRig::SimulatedRig(DeviceSetup setup, const LineFaults& faults)
   link.target.imageClass = device.Loader().Info().id;
 }
 
-bool AwaitPrompt(Link& link, std::uint32_t waitMs) {
-  link.WaitCount = waitMs;
-  std::uint8_t b = 0;
-  while (!link.AbortFlag) {
-    link.TimeSlice();
-    if (link.ISPread(b) && b == '?') return true;
-  }
-  return false;
-}
-
-bool ReadyExchange(Link& link, bool sendRequest) {
-  if (sendRequest) link.ISPsend(ShortStr(protocol::kReadyRequest), 0);
-  const ImageClassInfo& info = ClassInfo(link.target.imageClass);
-  link.WaitCount = 1400;
-  std::string heard;
-  for (;;) {
-    link.TimeSlice();
-    if (link.WaitCount < Link::kWaitFloorMs || link.AbortFlag) return false;
-    std::uint8_t b = 0;
-    if (!link.ISPread(b)) continue;
-    heard.push_back(static_cast<char>(b));
-    if (heard.size() > 9) heard.erase(0, 1);
-    if (IsReady(info, heard)) return true;
+void OperatorPrepares(SimulatedRig& rig, bool restartMode) {
+  const DeviceEntry& row = rig.device.Row();
+  const auto* group = std::get_if<KeyGroupEntry>(&row.off.args);
+  if (restartMode) {
+    rig.port.PowerCycle();
+  } else if (std::holds_alternative<ListenEntry>(row.off.args) || (group && group->challenge)) {
+    rig.port.RunServiceFunction();
+  } else if (row.appListen.divisor == 0) {
+    rig.port.PowerCycle();
   }
 }
 

@@ -15,6 +15,7 @@
 #include "link/link.h"
 #include "link/serial_line.h"
 #include "package/image_class.h"
+#include "run/entry_dispatch.h"
 #include "testkit/recording_progress.h"
 #include "testkit/scripted_operator.h"
 #include "testkit/virtual_clock_host.h"
@@ -70,10 +71,18 @@ struct SimulatedRig {
   explicit SimulatedRig(DeviceSetup setup, const LineFaults& faults = {});
 };
 
-// Waits for the loader's "?" (other bytes are ignored) for at most waitMs.
-bool AwaitPrompt(Link& link, std::uint32_t waitMs = 1200);
-// The ready request and the class's ready text.
-bool ReadyExchange(Link& link, bool sendRequest = true);
+// The product's prompt wait (with the entry's 1200 ms when no wait is given)
+// and ready exchange.
+using isp::AwaitPrompt;
+using isp::ReadyExchange;
+inline bool AwaitPrompt(Link& link) {
+  return isp::AwaitPrompt(link, EntryOptions::kPromptWaitMs);
+}
+// What the operator does before an entry: switches the device off and on in
+// restart mode; otherwise runs the service function where the application
+// waits for one, or switches the device off and on where only that starts
+// its loader (the entry then talks to it).
+void OperatorPrepares(SimulatedRig& rig, bool restartMode);
 // Switched on in restart mode, the loader prompts at its restart speed: the
 // port goes there, the prompt and the ready text come, the cipher is
 // re-synchronised. Fails the test when a step fails.

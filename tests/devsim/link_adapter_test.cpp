@@ -8,23 +8,6 @@
 namespace isp::devsim::testing {
 namespace {
 
-TEST(LinkAdapter, FormOfEachDeviceType) {
-  struct Case {
-    std::uint8_t type;
-    LinkForm form;
-    std::uint8_t channel;
-  };
-  const Case cases[] = {{24, LinkForm::kHexFrames, 0}, {86, LinkForm::kHexFrames, 0},
-                        {94, LinkForm::kGateway, 1},   {99, LinkForm::kGateway, 2},
-                        {95, LinkForm::kGateway, 3},   {1, LinkForm::kRaw, 0},
-                        {87, LinkForm::kRaw, 0}};
-  for (const auto& c : cases) {
-    const auto adapter = LinkAdapter::ForDeviceType(c.type);
-    EXPECT_EQ(adapter.Form(), c.form) << int(c.type);
-    EXPECT_EQ(adapter.GatewayChannel(), c.channel) << int(c.type);
-  }
-}
-
 // A hex-frame device behind its adapter: every message in and out is a
 // frame, and the loader sees only payloads.
 TEST(LinkAdapter, HexFrameDeviceTalksInFrames) {
@@ -62,6 +45,7 @@ TEST(LinkAdapter, DamagedHostFramesAreDropped) {
   wrongLength[6] = '2';
   Bytes withGarbage = Text("noise");
   withGarbage.insert(withGarbage.end(), good.begin(), good.end());
+  const Bytes longest = Repeat(0xA5, 255);
   const Case cases[] = {
       {"sound", good, payload},
       {"lower-case digit", lowerCase, {}},
@@ -69,6 +53,8 @@ TEST(LinkAdapter, DamagedHostFramesAreDropped) {
       {"length does not match", wrongLength, {}},
       {"garbage before the frame", withGarbage, payload},
       {"raw bytes", Text("ISP"), {}},
+      {"255 payload bytes", HostHexFrame(longest), longest},
+      {"256 payload bytes", HostHexFrame(Repeat(0xA5, 256)), {}},
   };
   for (const auto& c : cases) {
     auto adapter = LinkAdapter::ForDeviceType(86);
@@ -97,10 +83,10 @@ TEST(LinkAdapter, GatewayFrameOfOneByte) {
   EXPECT_EQ(adapter.FromTool(wire), Bytes{0x01});
 }
 
-// A device behind the gateway takes its frames whether the tool wraps them
-// or talks to it directly; the gateway's own frames and those of other
-// channels do not reach it.
-TEST(LinkAdapter, GatewayDeviceAcceptsWrappedAndRawFrames) {
+// A device behind the gateway takes the frames of its channel and nothing
+// else: the gateway's own frames, other channels' frames and raw bytes do
+// not reach it.
+TEST(LinkAdapter, GatewayDeviceTakesOnlyTheFramesOfItsChannel) {
   for (const std::uint8_t type : {94, 95, 99}) {
     SCOPED_TRACE(int(type));
     auto adapter = LinkAdapter::ForDeviceType(type);
@@ -116,6 +102,7 @@ TEST(LinkAdapter, GatewayDeviceAcceptsWrappedAndRawFrames) {
     EXPECT_EQ(adapter.FromTool(GatewayFrame(0, Bytes{0x04, 0xFE})), Bytes{});
     EXPECT_EQ(adapter.TakeControlFrames(), std::vector<Bytes>{Bytes({0x04, 0xFE})});
     EXPECT_EQ(adapter.FromTool(GatewayFrame(channel % 3 + 1, Bytes{0x55})), Bytes{});
+    EXPECT_EQ(adapter.FromTool(Text(protocol::kReadyRequest)), Bytes{});
 
     EXPECT_EQ(wrapped(Text(protocol::kReadyRequest)), Text("ISP READY"));
     // The preamble goes out in three frames, the announcement in a fourth.
@@ -126,41 +113,68 @@ TEST(LinkAdapter, GatewayDeviceAcceptsWrappedAndRawFrames) {
     EXPECT_EQ(wrapped(preamble), Bytes{});
     EXPECT_EQ(wrapped(Bytes(resync.begin() + 15, resync.end())), Text("+"));
     for (int i = 0; i < 50; ++i) {
+      ToolSide unframed = tool;
+      EXPECT_EQ(adapter.FromTool(unframed.CommandFrame({':', 0, 0})), Bytes{});
       EXPECT_EQ(wrapped(tool.CommandFrame({':', static_cast<std::uint8_t>(i), 0})), Text("+"));
-      EXPECT_EQ(loader.Feed(adapter.FromTool(tool.CommandFrame({':', 0, 0}))), Text("+"));
     }
   }
 }
 
-// Raw command frames whose enciphered bytes happen to read "JQ" are not
-// taken for gateway frames; a "JQ" outside a frame that is no sound gateway
-// frame passes as it came.
-TEST(LinkAdapter, JQInsideRawTrafficPassesUntouched) {
-  ToolSide tool;
-  Bytes frame;
-  std::uint32_t state = 0;
-  const Bytes write = [] {
-    Bytes w = {'#', 0x00, 0x00, 0x00};
-    w.resize(4 + kBlockSize, 0x5A);
-    return w;
-  }();
-  for (;; ++state) {
-    tool.cipher = {state, true};
-    frame = tool.CommandFrame(write);
-    const Bytes jq = {'J', 'Q'};
-    const auto at = std::search(frame.begin(), frame.end(), jq.begin(), jq.end());
-    if (at != frame.end() && at + 3 < frame.end() && at[2] <= 1) break;
-  }
-  auto adapter = LinkAdapter::ForDeviceType(95);
-  EXPECT_EQ(adapter.FromTool(frame), frame);
+// The gateway drops every frame that is not sound, and finds the next sound
+// frame after it even where a damaged frame swallowed its start.
+TEST(LinkAdapter, GatewayDropsAllButSoundFrames) {
+  const Bytes body = {0x41, 0x00, 0x42};
+  const Bytes sound = GatewayFrame(1, body);
+  const Bytes readsJQ = Text("xJQ");
+  const auto join = [](Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  Bytes badCheck = sound;
+  badCheck[badCheck.size() - 2] ^= 0x80;
+  Bytes longer = sound;
+  ++longer[3];
+  Bytes shorter = sound;
+  --shorter[3];
+  Bytes tooShortForACheck = sound;
+  tooShortForACheck[3] = 2;
+  const Bytes cut(sound.begin(), sound.begin() + 6);
+  const Bytes longest = Repeat(0x4A, 255);
 
-  const Bytes notAFrame = {'J', 'Q', 0x00, 0x05, 0x03, 0x41, 0x42, 0x12, 0x34, 'J', 'J', 'Q'};
-  Bytes wire = notAFrame;
-  const Bytes real = GatewayFrame(3, Bytes{0x77});
-  wire.insert(wire.end(), real.begin() + 2, real.end());  // the trailing "JQ" starts a sound frame
-  Bytes expected(notAFrame.begin(), notAFrame.end() - 2);
-  expected.push_back(0x77);
-  EXPECT_EQ(adapter.FromTool(wire), expected);
+  struct Case {
+    const char* name;
+    Bytes wire;
+    Bytes delivered;
+  };
+  const Case cases[] = {
+      {"sound", sound, body},
+      {"two sound frames", join(sound, sound), join(body, body)},
+      {"a body that reads JQ", GatewayFrame(1, readsJQ), readsJQ},
+      {"raw bytes", body, {}},
+      {"raw bytes that read JQ", Text("JQJQ"), {}},
+      {"bad check", badCheck, {}},
+      {"length one too long", longer, {}},
+      {"length one too short", shorter, {}},
+      {"bad check, then a sound frame", join(badCheck, sound), body},
+      {"length too long, then a sound frame", join(longer, sound), body},
+      {"length too short for a check, then a sound frame", join(tooShortForACheck, sound), body},
+      {"cut short, then a sound frame", join(cut, sound), body},
+      {"noise, then a sound frame", join(Text("xJJQ"), sound), body},
+      {"255 body bytes", GatewayFrame(1, longest), longest},
+  };
+  for (const auto& c : cases) {
+    auto adapter = LinkAdapter::ForDeviceType(94);
+    EXPECT_EQ(adapter.FromTool(c.wire), c.delivered) << c.name;
+    EXPECT_EQ(adapter.TakeControlFrames(), std::vector<Bytes>{}) << c.name;
+  }
+}
+
+// Wired straight to the port, a gateway device takes the bytes as they come.
+TEST(LinkAdapter, DirectlyConnectedGatewayDeviceTakesRawBytes) {
+  auto adapter = LinkAdapter::ForDeviceType(94, true);
+  EXPECT_EQ(adapter.FromTool(Text("ISP")), Text("ISP"));
+  const Bytes frame = GatewayFrame(1, Bytes{0x01});
+  EXPECT_EQ(adapter.FromTool(frame), frame);
 }
 
 TEST(LinkAdapter, RawDevicePassesEverything) {

@@ -15,6 +15,8 @@
 #include "package/image_class.h"
 #include "platform/qt_host.h"
 #include "platform/qt_serial_port.h"
+#include "run/entry_dispatch.h"
+#include "testkit/recording_events.h"
 #include "testkit/recording_progress.h"
 #include "testkit/scripted_operator.h"
 
@@ -50,15 +52,14 @@ struct Tool {
     link.target.imageClass = c;
   }
 
-  // Type 1 switched on in restart mode: the prompt at 9600 bit/s, the ready
-  // text, the re-synchronisation.
+  // Type 1 switched on in restart mode, entered by the product's entry step:
+  // the prompt at 9600 bit/s, the ready text, the re-synchronisation. A
+  // prompt that has not come within two seconds fails the test.
   void EnterKeypad() {
-    ASSERT_TRUE(line.RSinit(12, 'N'));
-    line.RSclear(100);
-    ASSERT_TRUE(integration::AwaitPrompt(link, 2000));
-    ASSERT_TRUE(integration::ReadyExchange(link));
-    link.ISPresync();
-    ASSERT_FALSE(link.AbortFlag);
+    ASSERT_TRUE(line.RSinit(1, 'N'));
+    testkit::RecordingEvents events;
+    const EntryContext context{.restartMode = true, .autoMode = true, .openWaitLimitMs = 2000};
+    ASSERT_TRUE(EnterIspMode(link, events, context).Contact());
   }
 
   // Sends `count` blank checks at once and collects their replies of

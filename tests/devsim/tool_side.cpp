@@ -74,7 +74,9 @@ std::uint8_t FrameCheck(const std::string& characters) {
 }  // namespace
 
 Bytes HostHexFrame(std::span<const std::uint8_t> payload) {
-  std::string fields = "0" + ByteToHex(static_cast<std::uint8_t>(payload.size())).str();
+  // Three length digits: a payload of more than 255 bytes makes a frame no tool sends.
+  std::string fields = std::string(1, HexDigit(static_cast<std::uint8_t>(payload.size() >> 8))) +
+                       ByteToHex(static_cast<std::uint8_t>(payload.size())).str();
   for (std::uint8_t b : payload) fields += ByteToHex(b).str();
   const std::string text = "FLW" + fields + ByteToHex(FrameCheck(fields)).str() + "X";
   Bytes wire(1 + text.size(), 0x00);

@@ -31,20 +31,17 @@ const DeviceEntry& RowOf(std::uint8_t deviceType) {
 }  // namespace
 
 ApplicationModel::ApplicationModel(std::uint8_t deviceType, AppOptions options)
-    : row_(RowOf(deviceType)), options_(options), dice_(options.seed) {
-  if (row_.gatewayChannel != 0 && !options_.directConnection)
-    gateway_.emplace(LinkForm::kGateway, row_.gatewayChannel);
+    : row_(RowOf(deviceType)),
+      options_(options),
+      wiring_(WiringOf(deviceType, options.directConnection)),
+      dice_(options.seed) {
+  if (wiring_.form == LinkForm::kGateway) gateway_.emplace(wiring_);
   ListenToApplication();
-}
-
-LinkAdapter ApplicationModel::NewLink() const {
-  return options_.directConnection ? LinkAdapter(LinkForm::kRaw)
-                                   : LinkAdapter::ForDeviceType(row_.code);
 }
 
 void ApplicationModel::Listen(std::vector<ListenerOnLine> listeners) {
   ears_.clear();
-  for (auto& l : listeners) ears_.push_back({l.line, NewLink(), std::move(l.listener)});
+  for (auto& l : listeners) ears_.push_back({l.line, LinkAdapter(wiring_), std::move(l.listener)});
 }
 
 void ApplicationModel::ListenToApplication() {
@@ -184,7 +181,7 @@ void ApplicationModel::RunServiceFunction(std::uint32_t nowMs) {
   if (group == nullptr || !group->challenge) return;
   ChallengeBytes challenge{};
   for (auto& b : challenge) b = dice_.NextByte();
-  ears_.push_back({LineOf(row_.appListen), NewLink(),
+  ears_.push_back({LineOf(row_.appListen), LinkAdapter(wiring_),
                    std::make_unique<ChallengeListener>(challenge, group->challenge->perCharacter,
                                                        group->key.exchangeDivisor, nowMs)});
   React(ears_.size() - 1, ears_.back().listener->Tick(nowMs), nowMs);  // the first line at once

@@ -59,6 +59,8 @@ class ApplicationModel {
   // A gateway device's gateway has received its preparation frame.
   bool GatewayPrepared() const { return gatewayPrepared_; }
   const DeviceEntry& Row() const { return row_; }
+  // How the device meets the wire, its loader too.
+  DeviceWiring Wiring() const { return wiring_; }
 
  private:
   enum class Phase : std::uint8_t { kApplication, kPoweredOn, kKeyExchange, kLoader };
@@ -69,7 +71,6 @@ class ApplicationModel {
     std::unique_ptr<Listener> listener;
   };
 
-  LinkAdapter NewLink() const;
   void Listen(std::vector<ListenerOnLine> listeners);
   void ListenToApplication();
   void StartKeyExchange(std::uint8_t divisor, std::uint32_t nowMs);
@@ -81,6 +82,7 @@ class ApplicationModel {
 
   const DeviceEntry& row_;
   AppOptions options_;
+  DeviceWiring wiring_;
   SeededDice dice_;
   Phase phase_ = Phase::kApplication;
   std::vector<Ear> ears_;

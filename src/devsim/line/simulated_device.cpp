@@ -5,7 +5,6 @@
 #include <variant>
 
 #include "devsim/line/speed_words.h"
-#include "link/wire_form.h"
 
 namespace isp::devsim {
 
@@ -35,8 +34,7 @@ struct Overloaded : Ts... {
 }  // namespace
 
 SimulatedDevice::SimulatedDevice(DeviceSetup setup)
-    : directConnection_(setup.app.directConnection),
-      app_(setup.deviceType, setup.app),
+    : app_(setup.deviceType, setup.app),
       loader_(WithType(std::move(setup.loader), setup.deviceType)) {}
 
 void SimulatedDevice::PowerOn(std::uint32_t nowMs) {
@@ -107,8 +105,7 @@ void SimulatedDevice::StartDueLoader(std::uint32_t nowMs) {
 
 void SimulatedDevice::StartLoader(const LoaderStart& start, std::uint32_t nowMs) {
   loaderLine_ = LineOf(start.divisor);
-  loaderLink_ =
-      directConnection_ ? LinkAdapter(LinkForm::kRaw) : LinkAdapter::ForDeviceType(Row().code);
+  loaderLink_ = LinkAdapter(app_.Wiring());
   lastLoaderTickMs_ = nowMs;
   ++loaderStarts_;
   LoaderStartOptions options;
@@ -146,7 +143,7 @@ void SimulatedDevice::StopLoader() {
 std::vector<LineSetting> SimulatedDevice::Listening() const {
   if (loaderLine_) return {*loaderLine_};
   std::vector<LineSetting> lines = app_.ListeningAt();
-  if (IsGatewayDevice(Row().code) && !directConnection_) lines.push_back(kGatewayLine);
+  if (app_.Wiring().form == LinkForm::kGateway) lines.push_back(kGatewayLine);
   return lines;
 }
 

@@ -86,7 +86,6 @@ class SimulatedDevice {
   void AfterLoaderSpoke(std::uint32_t nowMs);
   void StopLoader();
 
-  bool directConnection_;
   ApplicationModel app_;
   LoaderModel loader_;
   std::optional<LoaderStart> pendingStart_;

@@ -6,8 +6,8 @@
 
 namespace isp::devsim {
 
-SimulatedLine::SimulatedLine(LineClock& clock, SimulatedDevice& device,
-                             const LineFaults& faults, std::string portName)
+SimulatedLine::SimulatedLine(LineClock& clock, SimulatedDevice& device, const LineFaults& faults,
+                             std::string portName)
     : clock_(clock),
       wire_(device, faults, clock.Now() * kNsPerMs),
       portName_(std::move(portName)) {}

@@ -6,12 +6,12 @@
 
 namespace isp::devsim {
 
-// What a device behind the gateway of types 94, 95 and 99 receives. The tool
-// either talks through the gateway ("JQ", 16-bit length, channel, body,
-// inverted rotate-sum) or straight to the device, and the device cannot tell
-// beforehand, so both are accepted: a gateway frame for the device's channel
-// yields its body, one for channel 0 is the gateway's own business, and
-// anything that is not a sound gateway frame passes through as it came.
+// The gateway in front of the devices of types 94, 95 and 99, as the device
+// behind it sees it. The gateway takes frames ("JQ", 16-bit length, channel,
+// body, inverted rotate-sum): the body of a sound frame for the device's
+// channel goes on to the device, that of a frame for channel 0 is the
+// gateway's own business, and everything else is dropped: damaged frames,
+// frames for other channels and bytes outside frames.
 class GatewayUnwrapper {
  public:
   explicit GatewayUnwrapper(std::uint8_t channel) : channel_(channel) {}
@@ -22,19 +22,14 @@ class GatewayUnwrapper {
             std::vector<std::vector<std::uint8_t>>& control);
 
  private:
-  enum class Verdict : std::uint8_t { kIncomplete, kMismatch, kComplete };
+  enum class Verdict : std::uint8_t { kIncomplete, kBroken, kSound };
   Verdict Judge() const;
   void Step(std::uint8_t byte, std::vector<std::uint8_t>& toDevice,
             std::vector<std::vector<std::uint8_t>>& control);
-  void PassRaw(std::uint8_t byte, std::vector<std::uint8_t>& toDevice);
 
   std::uint8_t channel_;
-  std::vector<std::uint8_t> held_;  // a gateway frame in the making
-  std::deque<std::uint8_t> replay_;
-  // A raw command frame is open (0x00 0x00 seen, 0x00 "i" not yet): its
-  // enciphered bytes may read "JQ" and must not be taken for a gateway frame.
-  bool rawFrameOpen_ = false;
-  bool rawZero_ = false;
+  std::vector<std::uint8_t> held_;  // a frame in the making, from its "J"
+  std::deque<std::uint8_t> rescan_;
 };
 
 }  // namespace isp::devsim

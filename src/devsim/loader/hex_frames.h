@@ -8,18 +8,18 @@
 
 namespace isp::devsim {
 
-// The ASCII-hex framing of device types 24 and 86, from the device's side:
+// The ASCII-hex framing of the hex-frame loaders, from the device's side:
 // frames from the tool are 0x00 "FLW" length payload check "X", frames to the
 // tool 0x00 "fl" length payload check "X". The check starts at 7 and takes
 // each character of the length and payload fields: add, then rotate left.
 class HostHexFrameReader {
  public:
   // The payload when this byte completes a sound frame. Bytes outside
-  // frames and damaged frames are dropped.
+  // frames, damaged frames and frames of more than 255 payload bytes are
+  // dropped whole.
   std::optional<std::vector<std::uint8_t>> Feed(std::uint8_t byte);
 
  private:
-  static constexpr std::size_t kMaxFrame = 1024;
   std::optional<std::vector<std::uint8_t>> Decode() const;
 
   std::string frame_;

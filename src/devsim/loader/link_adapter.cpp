@@ -2,30 +2,13 @@
 
 #include <utility>
 
-#include "link/wire_form.h"
-
 namespace isp::devsim {
 
-LinkAdapter::LinkAdapter(LinkForm form, std::uint8_t gatewayChannel)
-    : form_(form), channel_(gatewayChannel), gateway_(gatewayChannel) {}
-
-LinkAdapter LinkAdapter::ForDeviceType(std::uint8_t deviceType) {
-  // The tool's own table of wire forms decides, so both ends always agree.
-  const WireFormInfo wire = WireFormFor(deviceType);
-  switch (wire.form) {
-    case WireForm::kHexFrame:
-      return LinkAdapter(LinkForm::kHexFrames);
-    case WireForm::kGateway:
-      return LinkAdapter(LinkForm::kGateway, wire.channel);
-    case WireForm::kRaw:
-      break;
-  }
-  return LinkAdapter(LinkForm::kRaw);
-}
+LinkAdapter::LinkAdapter(DeviceWiring wiring) : wiring_(wiring), gateway_(wiring.gatewayChannel) {}
 
 std::vector<std::uint8_t> LinkAdapter::FromTool(std::uint8_t wireByte) {
   std::vector<std::uint8_t> toDevice;
-  switch (form_) {
+  switch (wiring_.form) {
     case LinkForm::kRaw:
       toDevice.push_back(wireByte);
       break;
@@ -49,7 +32,7 @@ std::vector<std::uint8_t> LinkAdapter::FromTool(std::span<const std::uint8_t> wi
 }
 
 std::vector<std::uint8_t> LinkAdapter::ToTool(std::span<const std::uint8_t> deviceBytes) const {
-  if (form_ == LinkForm::kHexFrames) return EncodeReplyFrames(deviceBytes);
+  if (wiring_.form == LinkForm::kHexFrames) return EncodeReplyFrames(deviceBytes);
   return {deviceBytes.begin(), deviceBytes.end()};
 }
 

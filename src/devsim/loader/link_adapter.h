@@ -4,26 +4,23 @@
 #include <span>
 #include <vector>
 
+#include "devsim/loader/device_wiring.h"
 #include "devsim/loader/gateway_unwrapper.h"
 #include "devsim/loader/hex_frames.h"
 
 namespace isp::devsim {
 
-enum class LinkForm : std::uint8_t {
-  kRaw,        // bytes as they are
-  kHexFrames,  // device types 24 and 86: every message in an ASCII-hex frame, both ways
-  kGateway     // device types 94, 95 and 99: gateway frames from the tool, or raw bytes
-};
-
 // The device-type-specific wrapping of the wire, between the line and the
 // device (its loader or its application). Clock-free, byte in, bytes out.
 class LinkAdapter {
  public:
-  explicit LinkAdapter(LinkForm form, std::uint8_t gatewayChannel = 0);
-  static LinkAdapter ForDeviceType(std::uint8_t deviceType);
+  explicit LinkAdapter(DeviceWiring wiring = {});
+  static LinkAdapter ForDeviceType(std::uint8_t deviceType, bool directConnection = false) {
+    return LinkAdapter(WiringOf(deviceType, directConnection));
+  }
 
-  LinkForm Form() const { return form_; }
-  std::uint8_t GatewayChannel() const { return channel_; }
+  LinkForm Form() const { return wiring_.form; }
+  std::uint8_t GatewayChannel() const { return wiring_.gatewayChannel; }
 
   // Wire bytes from the tool; returns what the device receives.
   std::vector<std::uint8_t> FromTool(std::uint8_t wireByte);
@@ -36,8 +33,7 @@ class LinkAdapter {
   std::vector<std::vector<std::uint8_t>> TakeControlFrames();
 
  private:
-  LinkForm form_;
-  std::uint8_t channel_;
+  DeviceWiring wiring_;
   HostHexFrameReader hexReader_;
   GatewayUnwrapper gateway_;
   std::vector<std::vector<std::uint8_t>> control_;

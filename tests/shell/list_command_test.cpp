@@ -1,12 +1,12 @@
-#include "package/list_command.h"
+#include "shell/list_command.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <sstream>
 
+#include "package/package_fixture.h"
 #include "package/settings_files.h"
-#include "package_fixture.h"
 
 namespace isp {
 namespace {
@@ -25,7 +25,8 @@ class ListCommandTest : public ::testing::Test {
   int Run(std::vector<std::string> args) {
     out.str("");
     err.str("");
-    return RunListCommand(exe, args, resources, std::array{PackageSettingsSection()}, out, err);
+    return RunListCommand(exe, ParseCommandLine(args), resources,
+                          std::array{PackageSettingsSection()}, out, err);
   }
 
   test::TempDir dir;
@@ -38,13 +39,6 @@ class ListCommandTest : public ::testing::Test {
 const HeaderFields kKeypad{3, 58, "1.10", "2026-05-06", "PL", kNoLanguage};
 const HeaderFields kPanel{3, 2, "2.00", "2026-05-06", "", kNoLanguage};
 const HeaderFields kNoDevice{1, 0, "1.00", "", "", kNoLanguage};
-
-TEST(ListCommand, RecognisesItsOption) {
-  EXPECT_TRUE(IsListCommand({"--list"}));
-  EXPECT_TRUE(IsListCommand({"--settings", "x", "--list"}));
-  EXPECT_FALSE(IsListCommand({}));
-  EXPECT_FALSE(IsListCommand({"5", "AUTO"}));
-}
 
 TEST_F(ListCommandTest, PrintsOneLinePerProgram) {
   WritePackage({kKeypad, kPanel}, PackageSettings{});
@@ -95,13 +89,12 @@ TEST_F(ListCommandTest, SettingsFileSuppliesTheSecrets) {
 TEST_F(ListCommandTest, BadCommandLines) {
   WritePackage({kPanel}, PackageSettings{});
   const std::vector<std::string> cases[] = {
-      {"--list", "--settings"},
-      {"--list", "--settings", (dir.Path("missing.ini")).string()},
-      {"--list", "extra"},
-      {"--list", "--settings", "a", "--settings", "b"},
+      {"--list", "--settings"}, {"--list", "--settings", (dir.Path("missing.ini")).string()},
+      {"--list", "extra"},      {"--list", "--settings", "a", "--settings", "b"},
+      {"--list", "--console"},  {"--list", "--bogus"},
   };
   for (const auto& args : cases) {
-    EXPECT_EQ(Run(args), kListUsageError) << args.back();
+    EXPECT_EQ(Run(args), kUsageError) << args.back();
     EXPECT_NE(err.str(), "");
     EXPECT_EQ(out.str(), "");
   }

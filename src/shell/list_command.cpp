@@ -1,4 +1,4 @@
-#include "package/list_command.h"
+#include "shell/list_command.h"
 
 #include <algorithm>
 
@@ -11,22 +11,12 @@ namespace isp {
 
 namespace {
 
-struct ListOptions {
-  std::string settingsFile;
-  bool valid = true;
-};
+constexpr const char* kListUsage = "usage: isp --list [--settings FILE]\n";
 
-ListOptions ParseListOptions(const std::vector<std::string>& arguments) {
-  ListOptions options;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "--list") continue;
-    if (arguments[i] == "--settings" && i + 1 < arguments.size() && options.settingsFile.empty()) {
-      options.settingsFile = arguments[++i];
-      continue;
-    }
-    options.valid = false;
-  }
-  return options;
+bool OnlyListOptions(const CommandLine& commandLine) {
+  return commandLine.error.empty() && commandLine.words.empty() &&
+         std::all_of(commandLine.options.begin(), commandLine.options.end(),
+                     [](const std::string& o) { return o == "--list" || o == "--settings"; });
 }
 
 // The label's line break as the terminal writes it.
@@ -38,29 +28,25 @@ std::string LabelLines(const std::string& label) {
 
 }  // namespace
 
-bool IsListCommand(const std::vector<std::string>& arguments) {
-  return std::find(arguments.begin(), arguments.end(), "--list") != arguments.end();
-}
-
-int RunListCommand(const std::string& executablePath, const std::vector<std::string>& arguments,
+int RunListCommand(const std::string& executablePath, const CommandLine& commandLine,
                    const ResourceStore& resources,
                    std::span<const SettingsSection> settingsSections, std::ostream& out,
                    std::ostream& err) {
-  const ListOptions options = ParseListOptions(arguments);
-  if (!options.valid) {
-    err << "usage: isp --list [--settings FILE]\n";
-    return kListUsageError;
+  if (!OnlyListOptions(commandLine)) {
+    if (!commandLine.error.empty()) err << "isp: " << commandLine.error << "\n";
+    err << kListUsage;
+    return kUsageError;
   }
   PackageSettings settings;
   try {
-    settings = LoadPackageSettings(executablePath, options.settingsFile, settingsSections);
+    settings = LoadPackageSettings(executablePath, commandLine.settingsFile, settingsSections);
   } catch (const SettingsError& e) {
     err << "isp: " << e.what() << "\n";
-    return kListUsageError;
+    return kUsageError;
   }
 
   CancellingOperator nobody;
-  const PackageLoader loader(settings, executablePath, resources, nobody, arguments);
+  const PackageLoader loader(settings, executablePath, resources, nobody);
   LoadedProgram program;
   ProgramList list;
   ReadFiles(loader, program, list);

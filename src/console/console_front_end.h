@@ -1,0 +1,30 @@
+#pragma once
+
+#include <ostream>
+
+#include "console/console_status.h"
+#include "shell/command_line.h"
+#include "shell/program_handler.h"
+#include "shell/shell_context.h"
+
+namespace isp {
+
+// The console's session: the start-up, the program carried, then the run
+// the command line asks for or, when it asks for none, one run as a click
+// on Program would make; last the exit code, which it returns. There is no
+// window to wait in, so the program ends after that one run. `portDialog`:
+// somebody will choose the port of that click's run from the list, which is
+// then scanned first.
+int RunConsole(ShellContext& shell, ProgramHandler& handler, const Automation& automation,
+               bool portDialog, ConsoleStatus& status, std::ostream& out);
+
+// Ctrl+C during a run: Stop while the run offers it. An automatic run and a
+// write cycle offer none and go on to their end, since ending the program
+// in the middle of a write would leave the device without a program; the
+// program ends after the run either way.
+void ConsoleInterrupt(ShellContext& shell, ProgramHandler& handler, std::ostream& err);
+
+// What an exit code says, for the last line of the console.
+const char* ExitCodeMeaning(int exitCode);
+
+}  // namespace isp

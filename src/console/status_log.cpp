@@ -1,0 +1,58 @@
+#include "console/status_log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace isp {
+
+std::string WallClockStamp() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  char text[40];
+  const std::size_t length =
+      std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&seconds));
+  std::snprintf(text + length, sizeof text - length, ".%03d", static_cast<int>(ms));
+  return text;
+}
+
+void StatusLog::StepBegun(const std::string& text) {
+  Flush();
+  lineStamp_ = clock_();
+  panel_.KWadd(text);
+}
+
+void StatusLog::Cleared() {
+  Flush();
+  panel_.KWclear();
+}
+
+void StatusLog::PortInUse(const std::string& name) {
+  Flush();
+  Write(clock_(), "port " + (name.empty() ? std::string("none") : name));
+}
+
+void StatusLog::RunEnded(int exitCode) {
+  if (!endStamp_.empty()) Flush();  // a run that ended on no line of its own
+  endStamp_ = clock_();
+  exitCode_ = exitCode;
+}
+
+void StatusLog::Flush() {
+  if (!lineStamp_.empty() && panel_.CurLine() != 0) {
+    std::string text = panel_.LineText(panel_.CurLine());
+    text.erase(text.find_last_not_of(' ') + 1);
+    Write(lineStamp_, text);
+  }
+  lineStamp_.clear();
+  if (!endStamp_.empty()) Write(endStamp_, "exit code " + std::to_string(exitCode_));
+  endStamp_.clear();
+}
+
+void StatusLog::Write(const std::string& stamp, const std::string& text) {
+  out_ << stamp << "  " << text << "\n" << std::flush;
+}
+
+}  // namespace isp

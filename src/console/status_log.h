@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "run/run_events.h"
+#include "shell/status_panel.h"
+
+namespace isp {
+
+// The local wall-clock time, "yyyy-mm-dd hh:mm:ss.mmm".
+std::string WallClockStamp();
+
+// The status lines appended to a log, each with the time its step began, as
+// the window's panel shows them (outcome words at the right end), written
+// once the line is complete: when the next begins, at Flush, or at the end.
+// The port of each run and each run's exit code go on lines of their own.
+// It sees only the run's events, never a package secret.
+class StatusLog final : public RunEvents {
+ public:
+  using Clock = std::function<std::string()>;
+
+  explicit StatusLog(std::ostream& out, Clock clock = WallClockStamp)
+      : out_(out), clock_(std::move(clock)) {}
+  ~StatusLog() override { Flush(); }
+  StatusLog(const StatusLog&) = delete;
+  StatusLog& operator=(const StatusLog&) = delete;
+
+  void StepBegun(const std::string& text) override;
+  void Outcome(const std::string& word, int minWidth, std::uint8_t attributes) override {
+    panel_.KWstatus(word, minWidth, attributes);
+  }
+  void KWprogress(std::int32_t, std::int32_t, std::int32_t) override {}
+  void Cleared() override;
+  void PortInUse(const std::string& name) override;
+  void RunEnded(int exitCode) override;
+
+  // Writes what is pending: the current line, then the exit code of the run
+  // that ended on it (which may still mark its last line, as "?" does).
+  void Flush();
+
+ private:
+  void Write(const std::string& stamp, const std::string& text);
+
+  std::ostream& out_;
+  Clock clock_;
+  StatusPanel panel_{80, 1};
+  std::string lineStamp_;  // when the pending line began; empty: none pending
+  std::string endStamp_;   // when the pending exit code came; empty: none pending
+  int exitCode_ = 0;
+};
+
+}  // namespace isp

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+namespace isp::devsim {
+
+// How a device's side of the wire is built.
+enum class LinkForm : std::uint8_t {
+  kRaw,        // bytes as they are
+  kHexFrames,  // every message in an ASCII-hex frame, both ways
+  kGateway     // behind a gateway that passes on only sound frames of the device's channel
+};
+
+struct DeviceWiring {
+  LinkForm form = LinkForm::kRaw;
+  std::uint8_t gatewayChannel = 0;  // the device's channel behind its gateway; 0 without one
+};
+
+// The wiring of a device type, from the simulator's own list of the loaders
+// that do not take raw bytes; the channel of a gateway device is a column of
+// its entry row. A gateway device wired straight to the port (direct
+// connection) takes raw bytes; the hex frames belong to the loader and stay.
+// A type outside the catalogue is raw.
+DeviceWiring WiringOf(std::uint8_t deviceType, bool directConnection = false);
+
+}  // namespace isp::devsim

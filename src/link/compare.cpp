@@ -1,0 +1,140 @@
+#include "link/compare.h"
+
+#include <algorithm>
+#include <array>
+
+#include "package/block_signature.h"
+#include "package/image_class.h"
+
+namespace isp {
+
+namespace {
+
+constexpr int kTriesPerBlock = 5;
+// Blocks still compared after the first difference, so that the status line
+// shows a little of how far the programs differ.
+constexpr int kBlocksAfterDifference = 3;
+constexpr std::uint32_t kReplyWaitMs = 1200;
+constexpr std::uint16_t kTimingCount = 5;
+
+constexpr std::uint8_t kSignatureRequest = 'L';
+// Device type 37 verifies a written block with a request of its own.
+constexpr std::uint8_t kVerifyRequest37 = 'C';
+constexpr std::uint8_t kType37 = 37;
+
+// Types 6 and 57 carry four random bytes at the end of this block (the run
+// puts them into the image), so before writing it always differs.
+constexpr std::array<std::uint8_t, 2> kRandomTailTypes = {6, 57};
+constexpr int kRandomTailBlock = 127;
+
+using Signature = std::array<std::uint8_t, 4>;
+
+// The four bytes of a block as the loader sends them.
+Signature ExpectedSignature(const ImageClassInfo& info, std::span<const std::uint8_t> image,
+                            int block) {
+  if (info.signature == SignatureKind::kCheck) {
+    return CheckSignature(image.data() + static_cast<std::size_t>(block) * kBlockSize);
+  }
+  const std::size_t at = info.signatureTableOffset + 4u * static_cast<std::size_t>(block);
+  return {image[at + 3], image[at + 2], image[at + 1], image[at]};
+}
+
+ShortStr BlockRequest(const ImageClassInfo& info, std::uint8_t letter, int block) {
+  ShortStr request{letter};
+  for (std::uint8_t b : BlockAddressBytes(info, block)) request += b;
+  return request;
+}
+
+enum class Reply : std::uint8_t { kValid, kInvalid, kAborted };
+
+// Reads the four signature bytes within one shared budget.
+Reply ReadSignature(Link& link, const ImageClassInfo& info, Signature& reply) {
+  link.WaitCount = kReplyWaitMs;
+  bool allCame = true;
+  for (auto& byte : reply) {
+    byte = 0;
+    if (!link.WaitForByte(byte)) allCame = false;
+  }
+  if (link.AbortFlag) return Reply::kAborted;
+  const bool inTime = allCame && link.WaitCount >= Link::kWaitFloorMs;
+  const bool wellFormed = info.signature != SignatureKind::kCheck ||
+                          (reply[2] == static_cast<std::uint8_t>(~reply[0]) &&
+                           reply[3] == static_cast<std::uint8_t>(~reply[1]));
+  return inTime && wellFormed ? Reply::kValid : Reply::kInvalid;
+}
+
+// After a reply that cannot be trusted: let late bytes pass, then agree the
+// cipher state again. False when AbortFlag ended it.
+bool Recover(Link& link) {
+  link.ISPquiet();
+  if (link.AbortFlag) return false;
+  link.ISPresync();
+  return true;
+}
+
+}  // namespace
+
+ComparisonResult Compare_uP(Link& link, StatusLines& status, std::span<const std::uint8_t> image,
+                            const ComparisonRequest& request) {
+  const ImageClassInfo& info = ClassInfo(link.target.imageClass);
+  const std::uint8_t type = link.target.deviceType;
+  const std::uint8_t letter =
+      request.verify && type == kType37 ? kVerifyRequest37 : kSignatureRequest;
+  const bool randomTail =
+      !request.verify &&
+      std::find(kRandomTailTypes.begin(), kRandomTailTypes.end(), type) != kRandomTailTypes.end();
+  const int lastBlock = info.blocks - 1;
+
+  ComparisonResult result;
+  for (;;) {
+    if (request.maxPasses > 0 && result.passes >= request.maxPasses) {
+      result.passesRanOut = true;
+      return result;
+    }
+    ++result.passes;
+    status.StepBegun(request.title);
+    link.ISPtiming(kTimingCount);
+    if (link.AbortFlag) return result;
+
+    bool difference = false;
+    int further = kBlocksAfterDifference;
+    int matched = 0;
+    bool passComplete = true;
+    for (int block = info.firstBlock; block <= lastBlock; ++block) {
+      if (further == 0) continue;
+      if (difference) --further;
+
+      bool valid = false;
+      for (int tries = 0; tries < kTriesPerBlock && !valid; ++tries) {
+        link.ISPcommand(BlockRequest(info, letter, block));
+        const Signature expected = ExpectedSignature(info, image, block);
+        Signature reply{};
+        const Reply got = ReadSignature(link, info, reply);
+        if (got == Reply::kAborted) return result;
+        valid = got == Reply::kValid;
+        if (!valid && !Recover(link)) return result;
+        const bool compared = valid && !(randomTail && block == kRandomTailBlock);
+        if (compared) {
+          if (reply == expected) {
+            ++matched;
+          } else {
+            difference = true;
+          }
+        }
+        status.KWprogress(block, lastBlock, 1);
+      }
+      if (!valid) {
+        if (!Recover(link)) return result;
+        passComplete = false;
+        break;
+      }
+    }
+    if (!passComplete) continue;
+
+    result.same = !difference;
+    result.complete = result.same && matched == info.blocks - info.firstBlock;
+    return result;
+  }
+}
+
+}  // namespace isp

@@ -1,0 +1,94 @@
+#include "run/end_sequence.h"
+
+#include <algorithm>
+#include <array>
+
+#include "link/restore_defaults.h"
+#include "package/device_entry_table.h"
+#include "run/decision.h"
+#include "run/programming_run_replies.h"
+
+namespace isp {
+
+namespace {
+
+const ShortStr kRestart = {0xF4};
+// Devices that keep talking for a moment after their restart.
+constexpr std::array<std::uint8_t, 4> kTalkAfterRestart = {21, 22, 23, 52};
+constexpr std::uint32_t kDrainWaitMs = 400;
+// The program's minor version (positions 5 and 6 of its description) from
+// which its application can restore its default settings.
+constexpr std::size_t kMinorFirst = 5;
+constexpr std::size_t kMinorLast = 6;
+constexpr const char* kRestoreFromMinor = "09";
+// About a quarter of a second after the restore.
+constexpr std::uint32_t kAfterRestoreWaitMs = 1000;
+constexpr std::uint32_t kAfterRestoreFloorMs = 750;
+
+constexpr int kWritten = 6;
+constexpr int kSame = 5;
+
+bool OffersDefaults(const LoadedProgram& program) {
+  const DeviceEntry* row = FindDeviceEntry(program.devType);
+  return row != nullptr && row->serviceDivisor != 0 &&
+         DescriptionChars(program.progDesc, kMinorFirst, kMinorLast) >= kRestoreFromMinor;
+}
+
+}  // namespace
+
+EndSequenceEnd EndSequence(RunContext& c, RunState& s) {
+  Link& link = c.link;
+  RunEvents& events = c.events;
+  Session& session = c.session;
+
+  events.StepBegun("Restarting");
+  link.ISPexec(kRestart, false);
+  if (link.AbortFlag) return EndSequenceEnd::kEndRun;
+  ShowOk(events);
+
+  if (std::find(kTalkAfterRestart.begin(), kTalkAfterRestart.end(), c.program.devType) !=
+      kTalkAfterRestart.end()) {
+    link.WaitCount = kDrainWaitMs;
+    do {
+      link.TimeSlice();
+      std::uint8_t discarded = 0;
+      link.ISPread(discarded);
+    } while (!link.AbortFlag && link.WaitCount >= Link::kWaitFloorMs);
+    if (link.AbortFlag) return EndSequenceEnd::kEndRun;
+  }
+
+  if (s.writeStarted) {
+    if (s.moduleUpdate) {
+      s.afterModuleUpdate = true;
+      return EndSequenceEnd::kRestartRun;
+    }
+    events.StepBegun("");
+    events.Outcome("program successfully updated", 0, attr::kSuccess);
+
+    if (OffersDefaults(c.program)) {
+      if (!session.autoDefault && !session.autoMode) {
+        c.window.ShowTaskbarButton();
+        if (c.op.AskUser("Restore default settings ?", AskKind::kConfirmation)) {
+          session.autoDefault = true;
+        }
+      }
+      if (session.autoDefault) {
+        events.StepBegun("Restoring default settings");
+        if (RestoreDefaults(link)) {
+          events.Outcome("ok", 0, attr::kPlain);
+        } else {
+          events.Outcome("error", 0, attr::kError);
+        }
+        link.WaitCount = kAfterRestoreWaitMs;
+        while (link.WaitCount >= kAfterRestoreFloorMs && !link.AbortFlag) link.TimeSlice();
+      }
+    }
+  }
+
+  if (session.exitCode != kSame && s.verified) session.exitCode = kWritten;
+  link.WaitCount = 0;
+  if (session.autoMode) session.quitWhenDone = true;
+  return EndSequenceEnd::kDone;
+}
+
+}  // namespace isp

@@ -1,0 +1,47 @@
+// The ready exchange that follows every family entry.
+#include <string>
+#include <string_view>
+
+#include "common/protocol_constants.h"
+#include "package/image_class.h"
+#include "run/entry_dispatch.h"
+
+namespace isp {
+
+namespace {
+
+constexpr std::uint32_t kReadyReplyMs = 1400;
+// The loader's text is judged on the last characters heard.
+constexpr std::size_t kHeardLength = 9;
+
+bool IsReadyText(const ImageClassInfo& info, std::string_view heard) {
+  switch (info.readyMatch) {
+    case ReadyMatch::kEquals:
+      return heard == info.readyText;
+    case ReadyMatch::kContains:
+      return heard.find(info.readyText) != std::string_view::npos;
+    case ReadyMatch::kEndsWith:
+      return heard.ends_with(info.readyText);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ReadyExchange(Link& link, bool sendRequest) {
+  if (sendRequest) link.ISPsend(ShortStr(protocol::kReadyRequest), 0);
+  const ImageClassInfo& info = ClassInfo(link.target.imageClass);
+  link.WaitCount = kReadyReplyMs;
+  std::string heard;
+  for (;;) {
+    link.TimeSlice();
+    if (link.WaitCount < Link::kWaitFloorMs || link.AbortFlag) return false;
+    std::uint8_t b = 0;
+    if (!link.ISPread(b)) continue;
+    heard.push_back(static_cast<char>(b));
+    if (heard.size() > kHeardLength) heard.erase(0, 1);
+    if (IsReadyText(info, heard)) return true;
+  }
+}
+
+}  // namespace isp

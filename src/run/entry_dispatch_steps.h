@@ -1,0 +1,47 @@
+#pragma once
+
+// The parts of the entry step, for the files that make it up.
+
+#include <cstdint>
+
+#include "link/entry_routines.h"
+#include "link/link.h"
+#include "package/device_entry_table.h"
+#include "run/entry_dispatch.h"
+#include "run/run_events.h"
+
+namespace isp::entry_step {
+
+// The minimum width of the plain outcome words ("ok").
+inline constexpr int kWordWidth = 4;
+
+// How a family entry ended.
+enum class FamilyEnd : std::uint8_t {
+  kGoOn,        // the common steps follow; they test AbortFlag first
+  kEndQuietly,  // the run ends without asking the application to end
+};
+
+// The options the entry routines take from the run's context.
+inline EntryOptions OptionsFor(const EntryContext& context) {
+  return {context.restartMode, context.autoMode ? context.openWaitLimitMs : 0};
+}
+
+// The family entry of one column of a row (step 1 of the entry step).
+FamilyEnd RunFamilyEntry(Link& link, RunEvents& events, const EntryStep& step,
+                         const EntryContext& context, EntryState& state);
+
+// The key group after its gateway preparation: the wake-up and the text
+// challenge (restart mode off), then the key exchange.
+void RunKeyGroup(Link& link, const KeyGroupEntry& group, const EntryContext& context);
+
+// A channel-0 gateway frame carrying `body`, sent as it is at 115200 bit/s
+// (the device type is cleared for the send), then a pause.
+void SendGatewayPrep(Link& link, const ShortStr& body);
+
+// The USB modules leave the port while they switch to their loader: waits
+// until the chosen port is gone and back and open again at 115200 bit/s.
+// `showLines` tells the operator to unplug and plug the cable. False when
+// AbortFlag ended it (58 s for both waits together, or Stop).
+bool UsbReplug(Link& link, RunEvents& events, bool showLines);
+
+}  // namespace isp::entry_step

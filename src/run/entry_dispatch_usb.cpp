@@ -1,0 +1,61 @@
+// The USB re-plug: the USB modules leave the port while they switch to their
+// loader, and come back as a port of the same name.
+#include "link/port_list.h"
+#include "run/entry_dispatch_steps.h"
+
+namespace isp::entry_step {
+
+namespace {
+
+// Both waits together.
+constexpr std::uint32_t kReplugMs = 58000;
+constexpr std::uint32_t kPollMs = 125;
+// Polls in a row that must agree before the port counts as gone or back.
+constexpr int kGoneAfter = 3;
+constexpr int kOpenAfter = 5;
+
+bool PortListed(Link& link) {
+  SerialLine& line = link.line();
+  return PortList(line, link.host()).PortExists(line.ChosenPort());
+}
+
+void Poll(Link& link) {
+  link.host().Sleep(kPollMs);
+  link.host().ProcessMessages();
+}
+
+}  // namespace
+
+bool UsbReplug(Link& link, RunEvents& events, bool showLines) {
+  for (int i = 0; i < 3; ++i) link.line().RSdone();
+  link.WaitCount = kReplugMs;
+  if (showLines) events.StepBegun("Unplug the USB cable");
+
+  int n = 0;
+  do {
+    link.TimeSlice();
+    n = PortListed(link) ? 0 : n + 1;
+    Poll(link);
+  } while (n <= kGoneAfter && !link.AbortFlag);
+  if (link.AbortFlag) return false;
+  if (showLines) {
+    events.Outcome("ok", kWordWidth, attr::kPlain);
+    events.StepBegun("Plug the USB cable");
+  }
+
+  n = 0;
+  do {
+    link.TimeSlice();
+    n = PortListed(link) ? n + 1 : 0;
+    Poll(link);
+    if (n > kGoneAfter) {
+      n = link.line().RSinit(1, 'N') ? n + 1 : 0;
+      link.host().Sleep(kPollMs);
+    }
+  } while (n <= kOpenAfter && !link.AbortFlag);
+  if (link.AbortFlag) return false;
+  if (showLines) events.Outcome("ok", kWordWidth, attr::kPlain);
+  return true;
+}
+
+}  // namespace isp::entry_step

@@ -1,0 +1,70 @@
+#include "run/permission.h"
+
+#include <filesystem>
+
+#include "run/permission_endpoint.h"
+#include "run/permission_message.h"
+
+namespace isp {
+
+namespace {
+
+constexpr int kAttempts = 5;
+// With the usual floor of 200 ms an attempt waits about three seconds.
+constexpr std::uint32_t kReplyWaitMs = 3200;
+// Fewer waiting bytes than a reply are not even read.
+constexpr std::size_t kReplyLength = 32;
+
+Endpoint ChooseEndpoint(RunEvents& events, const PermissionSettings& settings,
+                        const std::string& exeDir) {
+  const std::string path = (std::filesystem::path(exeDir) / kEndpointFileName).string();
+  if (const auto named = ReadEndpointFile(path)) {
+    events.StepBegun("Connecting to " + named->host + ":" + std::to_string(named->port));
+    return *named;
+  }
+  return Endpoint{settings.defaultHost, settings.defaultPort};
+}
+
+// One attempt: connect, send once connected, and wait for a reply until it
+// comes, the wait runs out or the run is stopped. Empty when none came.
+ShortStr Exchange(Link& link, TcpClient& client, const ShortStr& request) {
+  client.Open();
+  bool needSend = true;
+  ShortStr reply;
+  link.WaitCount = kReplyWaitMs;
+  do {
+    if (needSend && client.IsActive()) {
+      client.Send(request.str());
+      needSend = false;
+    }
+    link.TimeSlice();
+    if (client.BytesWaiting() >= kReplyLength) reply = ShortStr(client.Receive());
+  } while (reply.empty() && !link.AbortFlag && link.WaitCount >= Link::kWaitFloorMs);
+  // Also a connection still being made: a late one must not linger.
+  client.Close();
+  return reply;
+}
+
+}  // namespace
+
+PermissionOutcome RequestPermission(Link& link, RunEvents& events, TcpClient& client,
+                                    const PermissionSettings& settings, const std::string& exeDir,
+                                    const ShortStr& challenge, const ProgramDescription& device,
+                                    const ProgramDescription& file, std::uint32_t hashSeed) {
+  const Endpoint endpoint = ChooseEndpoint(events, settings, exeDir);
+  client.SetEndpoint(endpoint.host, endpoint.port);
+  const ShortStr request = BuildPermissionRequest(challenge, device, file, hashSeed);
+
+  bool granted = false;
+  for (int attempt = 0; attempt < kAttempts && !granted; ++attempt) {
+    const ShortStr reply = Exchange(link, client, request);
+    if (link.AbortFlag) return PermissionOutcome::kStopped;
+    link.ISPresync();
+    granted = IsPermissionGrant(reply, challenge, hashSeed);
+  }
+  // A port lost during the re-synchronisation ends the run too.
+  if (link.AbortFlag) return PermissionOutcome::kStopped;
+  return granted ? PermissionOutcome::kPermitted : PermissionOutcome::kRefused;
+}
+
+}  // namespace isp

@@ -1,0 +1,273 @@
+#include "run/programming_run.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "package/device_entry_table.h"
+#include "package/test_mode.h"
+#include "run/end_sequence.h"
+#include "run/entry_dispatch.h"
+#include "run/identification.h"
+#include "run/programming_run_state.h"
+#include "run/write_cycle.h"
+
+namespace isp {
+
+namespace {
+
+// Gateway devices that may be wired to the tool without their gateway.
+constexpr std::array<std::uint8_t, 2> kDirectConnectionTypes = {94, 99};
+// Types 6 and 57 carry four random bytes at the end of this block of their
+// image: a value, a key from 28 up, and their complements.
+constexpr std::array<std::uint8_t, 2> kRandomTailTypes = {6, 57};
+constexpr std::size_t kRandomTailOffset = 16380;
+constexpr std::uint32_t kRandomKeyFrom = 28;
+// Restarts of the whole run that the write cycle may ask for (new option
+// bytes taken only after a restart): a device that asks again and again
+// would otherwise keep the run going with no Stop on offer.
+constexpr int kMaxRunRestarts = 3;
+
+constexpr const char* kStartingIspMode = "Starting ISP mode";
+constexpr const char* kWaitingForIspMode = "Waiting for ISP mode";
+
+constexpr int kNoProgram = 1;
+constexpr int kPortFailed = 2;
+constexpr int kNotInIspMode = 3;
+
+// How a pass of the run ended.
+enum class PassEnd : std::uint8_t {
+  kEnd,
+  kModuleUpdateWritten,  // the run repeats itself to write the program
+  kOptionsNeedRestart,   // the device takes its new option bytes only after a restart
+};
+
+class ProgrammingRun {
+ public:
+  explicit ProgrammingRun(RunContext& context)
+      : c_(context), session_(context.session), link_(context.link), events_(context.events) {}
+
+  void Run() {
+    c_.window.AllDisable(session_.autoMode);
+    session_.contactFlag = false;
+    int optionRestarts = 0;
+    for (;;) {
+      state_.moduleUpdate = false;
+      switch (Pass()) {
+        case PassEnd::kEnd:
+          return;
+        case PassEnd::kModuleUpdateWritten:
+          break;
+        case PassEnd::kOptionsNeedRestart:
+          if (++optionRestarts > kMaxRunRestarts) return;
+          break;
+      }
+    }
+  }
+
+ private:
+  bool TestMode() const { return TestModeOn(c_.SettingsInForce()); }
+
+  const DeviceEntry* Row() const { return FindDeviceEntry(c_.program.devType); }
+
+  // Asks the application to end when the run fails under FULLAUTO.
+  void EndApplicationIfAutoQuit() {
+    if (session_.autoQuit) session_.endRequested = true;
+  }
+
+  // The port of the run, asked for when none is chosen. False when
+  // the operator chose none.
+  bool ChoosePort(bool offerDirect) {
+    SerialLine& line = link_.line();
+    if (line.ChosenPort().empty()) {
+      PortRequest request;
+      for (int i = 1; i <= c_.ports.PortCount(); ++i) {
+        if (c_.ports.Enabled(i)) request.ports.push_back(c_.ports.PortName(i).str());
+      }
+      request.offerDirect = offerDirect;
+      request.current = session_.portOptions;
+      const auto choice = c_.op.ChoosePort(request);
+      if (!choice) {
+        session_.portOptions.slowMode = false;
+        session_.portOptions.restart = false;
+        session_.manualProgramSelect = false;
+        c_.ports.ChooseNone();
+      } else {
+        session_.portOptions = choice->options;
+        PickPort(choice->port);
+      }
+    }
+    if (line.ChosenPort().empty()) {
+      link_.StopFlag = true;
+      return false;
+    }
+    return true;
+  }
+
+  void PickPort(const std::string& name) {
+    for (int i = 1; i <= c_.ports.PortCount(); ++i) {
+      if (c_.ports.PortName(i).str() == name) {
+        c_.ports.PortClick(i);
+        return;
+      }
+    }
+    // A port the list does not show (named on the command line, say).
+    link_.line().SetChosenPort(ShortStr(name));
+  }
+
+  // The program of a package of several, picked by hand once.
+  bool ChooseProgram() {
+    if (state_.afterModuleUpdate || c_.programs.progList.size() <= 1 ||
+        !(session_.manualProgramSelect || state_.restartMode) || session_.chosenProg != 0) {
+      return true;
+    }
+    ChoiceRequest request;
+    request.caption = "Choose program";
+    request.info = "File contains several programs. Please choose program to use.";
+    for (std::size_t i = 0; i < c_.programs.progList.size(); ++i) {
+      request.items.push_back({c_.programs.progList[i], static_cast<int>(i + 1)});
+    }
+    const auto chosen = c_.op.ChooseItem(request);
+    if (!chosen || *chosen < 1 || *chosen > static_cast<int>(c_.programs.progList.size())) {
+      return false;
+    }
+    session_.chosenProg = static_cast<std::uint16_t>(*chosen);
+    c_.programs.manualSelect = false;
+    return true;
+  }
+
+  // A fresh cipher state, and the random tail of types 6 and 57.
+  void Prepare() {
+    session_.quitWhenDone = false;
+    state_.writeStarted = false;
+    state_.verified = false;
+    Host& host = link_.host();
+    link_.cipher.state = (host.TickCount() % 65536u) * 65536u + host.Random(65535);
+    const std::uint8_t type = c_.program.devType;
+    if (std::find(kRandomTailTypes.begin(), kRandomTailTypes.end(), type) !=
+        kRandomTailTypes.end()) {
+      const auto value = static_cast<std::uint8_t>(host.Random(256));
+      const auto key =
+          static_cast<std::uint8_t>(kRandomKeyFrom + host.Random(256 - kRandomKeyFrom));
+      auto* tail = c_.program.imageBuf.data() + kRandomTailOffset;
+      tail[0] = value;
+      tail[1] = key;
+      tail[2] = static_cast<std::uint8_t>(~value);
+      tail[3] = static_cast<std::uint8_t>(~key);
+    }
+  }
+
+  // The monitoring cards share a line and answer by address.
+  bool ChooseCardAddress() {
+    const DeviceEntry* row = Row();
+    if (row == nullptr || !row->cardDevice || state_.restartMode) return true;
+    const std::uint8_t current = c_.program.cardAddr;
+    const auto chosen = c_.op.ChooseCardAddress(current > 15 ? kCardAddressAuto : current);
+    if (!chosen) return false;
+    c_.program.cardAddr = *chosen;
+    return true;
+  }
+
+  void ShowInstruction() {
+    const DeviceEntry* row = Row();
+    if (state_.restartMode) {
+      const std::string_view text =
+          row != nullptr && !row->onInstruction.empty() ? row->onInstruction : kWaitingForIspMode;
+      events_.StepBegun(std::string(text));
+      return;
+    }
+    if (row != nullptr && !row->offInstruction.empty()) {
+      events_.StepBegun(std::string(row->offInstruction));
+    }
+    events_.StepBegun(kStartingIspMode);
+  }
+
+  // One pass: from the port to the end of the run, or to a restart of it.
+  PassEnd Pass() {
+    const bool offerDirect =
+        TestMode() && std::find(kDirectConnectionTypes.begin(), kDirectConnectionTypes.end(),
+                                c_.program.devType) != kDirectConnectionTypes.end();
+    if (!ChoosePort(offerDirect)) return PassEnd::kEnd;
+    if (!offerDirect) session_.portOptions.direct = false;
+    link_.directConnection = session_.portOptions.direct;
+    events_.PortInUse(link_.line().ChosenPort().str());
+
+    state_.restartMode =
+        session_.restartArgument || session_.portOptions.restart || state_.afterModuleUpdate;
+    if (!ChooseProgram()) return PassEnd::kEnd;
+    if (session_.chosenProg != 0) c_.program.progIndex = session_.chosenProg;
+    c_.loader.OpenFile(c_.program, "", 0);
+    if (c_.program.progIndex == 0) return PassEnd::kEnd;
+    link_.target.deviceType = c_.program.devType;
+    link_.target.imageClass = c_.program.imageClass;
+    if (c_.program.progFile.empty() || c_.program.devType == 0) {
+      session_.exitCode = kNoProgram;
+      EndApplicationIfAutoQuit();
+      return PassEnd::kEnd;
+    }
+
+    Prepare();
+    if (const DeviceEntry* row = Row(); row != nullptr && RestartForced(*row, session_.autoQuit)) {
+      state_.restartMode = true;
+    }
+    if (!ChooseCardAddress()) return PassEnd::kEnd;
+
+    if (!link_.line().RSinit(1, 'N')) {
+      session_.exitCode = kPortFailed;
+      EndApplicationIfAutoQuit();
+      return PassEnd::kEnd;
+    }
+    ShowInstruction();
+    session_.exitCode = kNotInIspMode;
+
+    EntryContext entry;
+    entry.restartMode = state_.restartMode;
+    entry.autoMode = session_.autoMode;
+    entry.autoQuit = session_.autoQuit;
+    entry.cardAddress = c_.program.cardAddr;
+    entry.openWaitLimitMs = c_.limits.openWaitMs;
+    const EntryResult entered = EnterIspMode(link_, events_, entry);
+    if (entered.outcome == EntryOutcome::kFailed) EndApplicationIfAutoQuit();
+    if (!entered.Contact()) return PassEnd::kEnd;
+    state_.entry = entered.state;
+    session_.contactFlag = true;
+
+    switch (IdentifyAndDecide(c_, state_)) {
+      case Decision::kEndRun:
+        return PassEnd::kEnd;
+      case Decision::kEndSequence:
+        return EndOfRun();
+      case Decision::kWrite:
+        break;
+    }
+    switch (WriteCycle(c_, state_)) {
+      case WriteEnd::kEndRun:
+        return PassEnd::kEnd;
+      case WriteEnd::kRestartRun:
+        return PassEnd::kOptionsNeedRestart;
+      case WriteEnd::kVerified:
+        return EndOfRun();
+    }
+    return PassEnd::kEnd;
+  }
+
+  PassEnd EndOfRun() {
+    return EndSequence(c_, state_) == EndSequenceEnd::kRestartRun ? PassEnd::kModuleUpdateWritten
+                                                                  : PassEnd::kEnd;
+  }
+
+  RunContext& c_;
+  Session& session_;
+  Link& link_;
+  RunEvents& events_;
+  RunState state_;
+};
+
+}  // namespace
+
+void Programowanie(RunContext& context) {
+  ProgrammingRun(context).Run();
+  context.events.RunEnded(context.session.exitCode);
+}
+
+}  // namespace isp

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/short_string.h"
+#include "link/link.h"
+#include "run/run_events.h"
+
+namespace isp {
+
+// The loader's reply time of the run's own reads.
+inline constexpr std::uint32_t kRunReplyWaitMs = 1200;
+
+// A reply of a fixed length.
+struct Reply {
+  std::vector<std::uint8_t> bytes;  // as many as came
+  bool inTime = false;              // all came, with at least the floor of the countdown left
+
+  std::uint8_t operator[](std::size_t i) const { return i < bytes.size() ? bytes[i] : 0; }
+};
+
+// Arms WaitCount with `waitMs` and collects up to `count` bytes with the
+// link's timed wait; stops at the first byte that does not come in time.
+inline Reply ReadReply(Link& link, std::size_t count, std::uint32_t waitMs = kRunReplyWaitMs) {
+  Reply reply;
+  link.WaitCount = waitMs;
+  std::uint8_t b = 0;
+  while (reply.bytes.size() < count && link.WaitForByte(b)) reply.bytes.push_back(b);
+  reply.inTime =
+      reply.bytes.size() == count && !link.AbortFlag && link.WaitCount >= Link::kWaitFloorMs;
+  return reply;
+}
+
+// A command made of a protocol constant's bytes.
+template <std::size_t N>
+ShortStr CommandOf(const std::array<std::uint8_t, N>& bytes) {
+  return ShortStr::FromBytes(bytes.data(), bytes.size());
+}
+
+// Status words as the run shows them: plain ones right-aligned in at least
+// four columns, failures in bold red.
+inline void ShowOk(RunEvents& events, const std::string& word = "ok") {
+  events.Outcome(word, 4, attr::kPlain);
+}
+inline void ShowError(RunEvents& events, const std::string& word = "error") {
+  events.Outcome(word, 4, attr::kError);
+}
+// A verdict on a line of its own, in bold red ("Versions conflict !!!").
+inline void ShowVerdict(RunEvents& events, const std::string& verdict) {
+  events.StepBegun("");
+  ShowError(events, verdict);
+}
+
+}  // namespace isp

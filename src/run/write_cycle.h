@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "run/programming_run.h"
+#include "run/programming_run_state.h"
+
+// The write cycle: brings the option bytes or registers into the state the
+// program needs, erases the program memory, checks that it is blank, writes
+// the program in 128-byte blocks and verifies it. A failed blank check or
+// verification starts the cycle again; a device whose protection was lifted
+// by new option bytes is restarted and the whole run repeated.
+namespace isp {
+
+enum class WriteEnd : std::uint8_t {
+  kEndRun,      // a failure, a declined retry or a stop: the run ends (exit code 4)
+  kRestartRun,  // the device takes its new option bytes only after a restart
+  kVerified,    // every block of the program area compared equal
+};
+
+// Passes are bounded by context.limits.writePasses: in automation the run
+// then ends; an operator is asked "Error - try again ?".
+WriteEnd WriteCycle(RunContext& context, RunState& state);
+
+}  // namespace isp

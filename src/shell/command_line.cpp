@@ -1,0 +1,156 @@
+#include "shell/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "common/hex_text.h"
+#include "common/settings_schema.h"
+
+namespace isp {
+
+namespace {
+
+constexpr int kMaxComNumber = 256;
+
+struct FlagOption {
+  std::string_view name;
+  bool CommandLine::*flag;
+};
+constexpr std::array kFlagOptions = {
+    FlagOption{"--console", &CommandLine::console}, FlagOption{"--yes", &CommandLine::yes},
+    FlagOption{"--trace", &CommandLine::trace},     FlagOption{"--list", &CommandLine::list},
+    FlagOption{"--help", &CommandLine::help},
+};
+
+struct ValueOption {
+  std::string_view name;
+  std::string CommandLine::*value;
+  std::string_view what;  // the value's name in messages
+};
+constexpr std::array kValueOptions = {
+    ValueOption{"--port", &CommandLine::port, "NAME"},
+    ValueOption{"--log", &CommandLine::logFile, "FILE"},
+    ValueOption{"--settings", &CommandLine::settingsFile, "FILE"},
+};
+
+bool IsOption(const std::string& argument) {
+  return argument.size() >= 2 && argument.compare(0, 2, "--") == 0;
+}
+
+// The COM number a word names: the whole word a number of the documented
+// forms, 1..256.
+std::optional<int> ComNumber(const std::string& word) {
+  const NumberReading reading = ReadNumber(word, kMaxComNumber);
+  if (reading.error || reading.value == 0) return std::nullopt;
+  return static_cast<int>(reading.value);
+}
+
+bool IsAutomationKeyword(const std::string& word) {
+  static constexpr std::array<std::string_view, 4> kKeywords = {"AUTO", "FULLAUTO", "AUTODEFAULT",
+                                                                "FULLAUTODEFAULT"};
+  const std::string upper = UpStr(word);
+  return std::find(kKeywords.begin(), kKeywords.end(), upper) != kKeywords.end();
+}
+
+// Reads one option at arguments[i], advancing i past its value. An error
+// text, or empty.
+std::string ReadOption(const std::vector<std::string>& arguments, std::size_t& i,
+                       CommandLine& line) {
+  const std::string& name = arguments[i];
+  line.options.push_back(name);
+  for (const auto& option : kFlagOptions) {
+    if (name == option.name) {
+      line.*option.flag = true;
+      return {};
+    }
+  }
+  for (const auto& option : kValueOptions) {
+    if (name != option.name) continue;
+    if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+      return name + " needs a " + std::string(option.what);
+    }
+    if (!(line.*option.value).empty()) return name + " is given twice";
+    line.*option.value = arguments[++i];
+    return {};
+  }
+  return "unknown option " + name;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (!IsOption(arguments[i])) {
+      line.words.push_back(arguments[i]);
+      continue;
+    }
+    const std::string problem = ReadOption(arguments, i, line);
+    if (line.error.empty()) line.error = problem;
+  }
+  if (line.error.empty() && !line.port.empty() && !line.words.empty() &&
+      ComNumber(line.words.front())) {
+    line.error = "--port and the COM number " + line.words.front() + " both name the port";
+  }
+  return line;
+}
+
+Automation ReadAutomation(const CommandLine& commandLine,
+                          const std::function<std::string(int)>& comPortName) {
+  // The production words as they would read with the COM number in front:
+  // with --port it is implied.
+  const std::vector<std::string>& words = commandLine.words;
+  const bool portGiven = !commandLine.port.empty();
+  const std::size_t count = words.size() + (portGiven ? 1 : 0);
+  const std::size_t keywordAt = portGiven ? 0 : 1;
+  std::optional<int> comNumber;
+  if (!portGiven) comNumber = ComNumber(words.empty() ? std::string() : words.front());
+  const bool portValid = portGiven || comNumber.has_value();
+  const std::string keyword = count == 2 ? UpStr(words[keywordAt]) : std::string();
+
+  Automation automation;
+  automation.restartArgument = words.size() == 1 && UpStr(words.front()) == "RST";
+  if (!portValid) return automation;
+  automation.endWithoutProgram =
+      count == 2 && (keyword == "FULLAUTO" || keyword == "FULLAUTODEFAULT");
+  automation.runAtOnce = count == 1 || (count == 2 && IsAutomationKeyword(keyword));
+  if (!automation.runAtOnce) return automation;
+  automation.port = portGiven ? commandLine.port : comPortName(*comNumber);
+  if (count == 2) {
+    automation.autoMode = true;
+    automation.autoDefault = keyword == "AUTODEFAULT" || keyword == "FULLAUTODEFAULT";
+    automation.autoQuit = keyword == "FULLAUTO" || keyword == "FULLAUTODEFAULT";
+  }
+  return automation;
+}
+
+std::string UsageText() {
+  return "usage: isp [OPTIONS] [N [AUTO | FULLAUTO | AUTODEFAULT | FULLAUTODEFAULT]]\n"
+         "       isp [OPTIONS] RST | OVERWRITE\n"
+         "       isp --list [--settings FILE]\n"
+         "\n"
+         "  N                    run at once on port COM N (1..256); with a keyword the run\n"
+         "                       is automatic: AUTO ends the program after a normal end,\n"
+         "                       FULLAUTO after any end, ...DEFAULT restores the device's\n"
+         "                       default settings without asking\n"
+         "  RST                  every run enters the device by a power cycle\n"
+         "  OVERWRITE            test mode: override the program's device type\n"
+         "  --console            the terminal front end\n"
+         "  --port NAME          the port of the run, a system name or a device path;\n"
+         "                       stands in for N (--port /dev/ttyUSB0 FULLAUTO)\n"
+         "  --yes                answer Yes to every question\n"
+         "  --trace              print every byte on the wire with its time and direction\n"
+         "                       to the error stream\n"
+         "  --log FILE           append the status lines with time stamps to FILE\n"
+         "  --settings FILE      settings read after isp.ini beside the program\n"
+         "  --list               print the programs carried and end\n"
+         "  --help               this text\n"
+         "\n"
+         "Exit code: 0 no run, 1 no usable program, 2 the port did not open, 3 the device\n"
+         "was not reached, 4 the update was not completed, 5 the device holds the same\n"
+         "program, 6 written and verified, 64 a command line or file that cannot be used.\n";
+}
+
+}  // namespace isp

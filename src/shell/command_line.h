@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace isp {
+
+// Exit code of a command line that cannot be carried out (an option misused,
+// a settings or log file that cannot be used).
+inline constexpr int kUsageError = 64;
+
+// The command line split into this tool's own options (all begin with "--")
+// and the words of the production command line ("5 FULLAUTO", "RST", ...),
+// which scripts rely on and which our options leave untouched.
+struct CommandLine {
+  std::vector<std::string> words;    // every argument that is not an option, in order
+  std::vector<std::string> options;  // the options given, in order, without their values
+
+  bool console = false;      // --console: the terminal front end
+  std::string port;          // --port NAME: the port of the run, a system name or device path
+  bool yes = false;          // --yes: Yes to every question
+  bool trace = false;        // --trace: every byte on the wire, to the error stream
+  std::string logFile;       // --log FILE: status lines appended with time stamps
+  std::string settingsFile;  // --settings FILE
+  bool list = false;         // --list: print the programs carried and end
+  bool help = false;         // --help
+
+  // What is wrong with the options; empty when nothing is.
+  std::string error;
+};
+
+// `arguments` are those after the program name. An unknown option, an
+// option without its value, a value option given twice, and --port together
+// with a COM number are errors; the words are never judged here.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The usage text of --help.
+std::string UsageText();
+
+// What the production words ask of the start-up. A COM number 1..256 alone,
+// or followed by AUTO, FULLAUTO, AUTODEFAULT or FULLAUTODEFAULT (any case),
+// starts a run at once; any other word, or more words, start nothing.
+// --port NAME stands in for the COM number, so that "--port NAME FULLAUTO"
+// reads as "5 FULLAUTO" on the port NAME.
+struct Automation {
+  bool runAtOnce = false;          // a run starts as soon as a program is loaded
+  std::string port;                // on this port
+  bool autoMode = false;           // with a keyword: the window disabled, no questions to continue
+  bool autoQuit = false;           // FULLAUTO, FULLAUTODEFAULT
+  bool autoDefault = false;        // AUTODEFAULT, FULLAUTODEFAULT
+  bool endWithoutProgram = false;  // a COM number and FULLAUTO(DEFAULT): end when no program
+  bool restartArgument = false;    // the single word RST: every run in restart mode
+};
+
+// `comPortName` gives the port of COM number n (1..256).
+Automation ReadAutomation(const CommandLine& commandLine,
+                          const std::function<std::string(int)>& comPortName);
+
+}  // namespace isp

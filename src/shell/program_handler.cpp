@@ -1,0 +1,60 @@
+#include "shell/program_handler.h"
+
+namespace isp {
+
+namespace {
+
+constexpr int kNotReached = 3;
+
+}  // namespace
+
+bool ProgramHandler::LoopEnds() const {
+  const Session& session = shell_.session;
+  return shell_.link.StopFlag || session.contactFlag || session.exitCode != kNotReached ||
+         shell_.program.progIndex == 0 || session.chosenProg != 0 || shell_.program.devType == 0;
+}
+
+void ProgramHandler::IprogramClick() {
+  Session& session = shell_.session;
+  LoadedProgram& program = shell_.program;
+  Link& link = shell_.link;
+  WindowState& window = shell_.window;
+
+  window.SetRunInProgress(true);
+  window.HideTaskbarButton();
+  session.runChallenge.Clear();
+  for (std::size_t i = 0; i < kChallengeLength; ++i) {
+    session.runChallenge.Append(static_cast<std::uint8_t>(link.host().Random(256)));
+  }
+
+  program.progIndex = 0;
+  do {
+    ++program.progIndex;  // 16 bits, wrapping
+    run_();
+  } while (!LoopEnds());
+  if (!link.StopFlag && program.progIndex == 0) session.exitCode = kNotReached;
+
+  link.line().RSdone();
+  // A wait that ran out leaves its countdown; Stop clears it.
+  if (link.WaitCount != 0) shell_.events.Outcome("?", 4, attr::kPlain);
+  window.EnableWindow();
+  window.AllEnable();
+  if (session.quitWhenDone || (session.contactFlag && session.autoQuit)) {
+    session.endRequested = true;
+  }
+  session.autoMode = false;
+  window.ShowTaskbarButton();
+  window.SetRunInProgress(false);
+}
+
+void ProgramHandler::IstopClick() {
+  shell_.link.Stop();
+}
+
+void ProgramHandler::FormKeyPress(char key) {
+  const WindowControls& controls = shell_.window.Controls();
+  if (key == kCtrlP && controls.program) IprogramClick();
+  if (key == kEscape && controls.stop) IstopClick();
+}
+
+}  // namespace isp

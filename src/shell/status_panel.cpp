@@ -1,0 +1,72 @@
+#include "shell/status_panel.h"
+
+#include <algorithm>
+
+#include "shell/status_field.h"
+
+namespace isp {
+
+StatusPanel::StatusPanel(int cols, int rows, std::string caption)
+    : caption_(std::move(caption)),
+      cols_(std::clamp(cols, 1, kMaxCols)),
+      rows_(std::clamp(rows, 1, kMaxRows)),
+      lines_(static_cast<std::size_t>(rows_)),
+      title_(caption_) {
+  KWclear();
+}
+
+void StatusPanel::KWclear() {
+  for (auto& line : lines_) line = Line{};
+  curLine_ = 0;
+  progressShown_.reset();
+}
+
+void StatusPanel::KWadd(const std::string& text) {
+  if (curLine_ < rows_) {
+    ++curLine_;
+  } else {
+    std::rotate(lines_.begin(), lines_.begin() + 1, lines_.end());
+  }
+  std::string padded = text;
+  const auto width = static_cast<std::size_t>(cols_);
+  if (padded.size() < width) padded.resize(width, ' ');
+  Line& line = lines_[curLine_ - 1];
+  line.text = padded.substr(0, width);
+  line.attr.fill(0);
+  lastPct_ = kNoPercent;
+  progressShown_.reset();
+  SetStepTitle(padded);
+}
+
+void StatusPanel::KWstatus(const std::string& word, int minWidth, std::uint8_t attributes) {
+  if (curLine_ == 0) return;
+  const std::string field = StatusField(word, minWidth, cols_);
+  Line& line = lines_[curLine_ - 1];
+  const auto width = static_cast<std::size_t>(cols_);
+  line.text = line.text.substr(0, width - field.size()) + field;
+  for (std::size_t c = width - field.size() + 1; c <= width; ++c) {
+    line.attr[c] = attributes;
+  }
+  progressShown_.reset();
+  title_ = caption_;
+}
+
+void StatusPanel::KWprogress(std::int32_t done, std::int32_t total, std::int32_t minStep) {
+  if (curLine_ == 0) return;
+  const std::int32_t pct = ProgressPercent(done, total);
+  if (pct - lastPct_ < minStep) return;
+  lastPct_ = pct;
+  const std::string p = std::to_string(pct) + "%";
+  Line& line = lines_[curLine_ - 1];
+  const auto width = static_cast<std::size_t>(cols_);
+  const std::string rest = line.text.substr(0, width - std::min(p.size(), width));
+  line.text = (rest + p).substr(0, width);
+  progressShown_ = pct;
+  SetStepTitle(p + " - " + rest);
+}
+
+void StatusPanel::SetStepTitle(const std::string& text) {
+  title_ = caption_ + " - " + text.substr(0, text.find(':'));
+}
+
+}  // namespace isp

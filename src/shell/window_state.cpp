@@ -1,0 +1,38 @@
+#include "shell/window_state.h"
+
+namespace isp {
+
+namespace {
+
+// The outcomes in which the device was reached; the next run keeps its port.
+bool DeviceWasReached(int exitCode) {
+  return exitCode == 4 || exitCode == 5 || exitCode == 6;
+}
+
+}  // namespace
+
+void WindowState::AllDisable(bool stopInactive) {
+  controls_.program = false;
+  controls_.stop = !stopInactive;
+  controls_.manualBox = false;
+  controls_.noScanBox = false;
+  host_.ProcessMessages();
+  link_.AbortFlag = false;
+  link_.StopFlag = false;
+}
+
+void WindowState::AllEnable() {
+  controls_.program = true;
+  controls_.stop = false;
+  controls_.manualBox = programs_.manualSelect;
+  controls_.noScanBox = true;
+  host_.ProcessMessages();
+  if (!DeviceWasReached(session_.exitCode) || link_.StopFlag) {
+    ports_.ChooseNone();
+    portPanel_.assign(1, ' ');
+  }
+  link_.AbortFlag = false;
+  link_.StopFlag = false;
+}
+
+}  // namespace isp

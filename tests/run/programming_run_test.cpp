@@ -1,0 +1,305 @@
+// The run driver around the steps: the port, program and card choices, the
+// load, the exit codes of the early ends, restart mode and the operator's
+// instructions, the default settings after an update, and what automation
+// changes.
+#include "run/programming_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "image_maker.h"
+#include "run/run_rig.h"
+
+namespace isp::runtest {
+namespace {
+
+constexpr ImageClass kClass = ImageClass::kA32;
+constexpr std::uint8_t kKeypad = 1;
+
+struct Device {
+  std::uint8_t type = kKeypad;
+  std::string holds = "1.05";
+};
+
+devsim::DeviceSetup SetupFor(const Device& d) {
+  devsim::DeviceSetup setup = devsim::integration::SetupFor(d.type, kClass);
+  setup.loader.flash = ProgramImage(kClass, d.type, d.holds, 1);
+  return setup;
+}
+
+Bytes FileFor(std::uint8_t type, const std::string& version = "1.06", std::uint32_t seed = 2) {
+  return ProgramImage(kClass, type, version, seed);
+}
+
+TEST(ProgrammingRun, CancelledPortDialogStopsWithTheExitCodeUnchanged) {
+  RunRig rig(SetupFor({}), {FileFor(kKeypad)});
+  rig.ports.KWinit();  // as at start-up: the port list shows the system's ports, none chosen
+  rig.session.exitCode = 5;
+  rig.session.portOptions = {true, true, false};
+  rig.session.manualProgramSelect = true;
+  rig.Run();
+
+  ASSERT_EQ(rig.op.portRequests.size(), 1u);
+  EXPECT_EQ(rig.op.portRequests[0].ports, std::vector<std::string>{"COM1"});
+  EXPECT_FALSE(rig.op.portRequests[0].offerDirect);
+  EXPECT_TRUE(rig.sim.link.StopFlag);
+  EXPECT_EQ(rig.ExitCode(), 5);
+  EXPECT_EQ(rig.session.portOptions, PortOptions{});
+  EXPECT_FALSE(rig.session.manualProgramSelect);
+  EXPECT_EQ(rig.ports.Checked(), 0);
+  EXPECT_EQ(rig.events.exitCodes, std::vector<int>{5});
+  EXPECT_TRUE(rig.Lines().empty());
+}
+
+TEST(ProgrammingRun, PortChosenInTheDialogIsUsedWithItsOptions) {
+  RunRig rig(SetupFor({}), {FileFor(kKeypad)});
+  rig.ports.KWinit();
+  rig.op.portChoices.push_back(PortChoice{"COM1", {false, true, false}});
+  rig.Auto();
+  OperatorPrepares(rig, true);
+  rig.Run();
+
+  EXPECT_EQ(rig.ExitCode(), 6);
+  EXPECT_EQ(rig.events.ports, std::vector<std::string>{"COM1"});
+  EXPECT_EQ(rig.sim.line.ChosenPort().str(), "COM1");
+  // "&Restart" ticked: the device is switched off and on.
+  EXPECT_EQ(rig.Lines().front(), "Waiting for ISP mode");
+}
+
+TEST(ProgrammingRun, DirectConnectionOfferedOnlyInTestModeForGatewayDevices) {
+  for (const bool testMode : {false, true}) {
+    for (const std::uint8_t type : {94, 95, 99}) {
+      SCOPED_TRACE(std::to_string(type) + (testMode ? " test mode" : ""));
+      RunRig rig(SetupFor({type}), {FileFor(type)});
+      if (testMode) rig.TestModeOn();
+      rig.program.devType = type;  // the program loaded before the run
+      rig.sim.line.SetChosenPort({});
+      rig.session.portOptions.direct = true;
+      rig.Run();
+      ASSERT_EQ(rig.op.portRequests.size(), 1u);
+      EXPECT_EQ(rig.op.portRequests[0].offerDirect, testMode && type != 95);
+    }
+  }
+}
+
+TEST(ProgrammingRun, PortThatDoesNotOpenEndsWithTwo) {
+  for (const bool fullAuto : {false, true}) {
+    RunRig rig(SetupFor({}), {FileFor(kKeypad)});
+    rig.sim.line.SetChosenPort("COM9");
+    rig.Auto();
+    rig.session.autoQuit = fullAuto;
+    rig.Run();
+    EXPECT_EQ(rig.ExitCode(), 2);
+    EXPECT_EQ(rig.session.endRequested, fullAuto);
+    EXPECT_FALSE(rig.session.contactFlag);
+  }
+}
+
+TEST(ProgrammingRun, ProgramWithoutADeviceEndsWithOne) {
+  pack::ImageRequest request;
+  request.imageClass = kClass;
+  request.headerless = pack::TailIdentity{false, pack::VersionCode("1.06", false)};
+  for (const bool fullAuto : {false, true}) {
+    RunRig rig(SetupFor({}), {pack::MakeImage(request, PackageSettings{})});
+    rig.Auto();
+    rig.session.autoQuit = fullAuto;
+    rig.Run();  // the device choice of the load is cancelled
+    EXPECT_EQ(rig.ExitCode(), 1);
+    EXPECT_EQ(rig.session.endRequested, fullAuto);
+    EXPECT_EQ(rig.sim.op.choiceRequests.size(), 1u);
+  }
+}
+
+TEST(ProgrammingRun, ProgramPastTheLastEndsQuietly) {
+  RunRig rig(SetupFor({}), {FileFor(kKeypad)});
+  rig.session.exitCode = 3;
+  rig.Run(2);
+  EXPECT_EQ(rig.program.progIndex, 0);
+  EXPECT_EQ(rig.ExitCode(), 3);
+  EXPECT_TRUE(rig.Lines().empty());
+}
+
+// Of three programs the operator picks one; the choice outlives the run.
+TEST(ProgrammingRun, ProgramPickedByHandIsUsedAgain) {
+  RunRig rig(SetupFor({}), {FileFor(9), FileFor(kKeypad), FileFor(10)});
+  rig.session.manualProgramSelect = true;
+  rig.Auto();
+  rig.sim.op.choices = {2};
+  OperatorPrepares(rig);
+  rig.Run();
+
+  ASSERT_EQ(rig.sim.op.choiceRequests.size(), 1u);
+  const ChoiceRequest& request = rig.sim.op.choiceRequests[0];
+  EXPECT_EQ(request.caption, "Choose program");
+  EXPECT_EQ(request.info, "File contains several programs. Please choose program to use.");
+  ASSERT_EQ(request.items.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(request.items[i].number, i + 1);
+  EXPECT_EQ(rig.session.chosenProg, 2);
+  EXPECT_FALSE(rig.programs.manualSelect);
+  EXPECT_EQ(rig.ExitCode(), 6);
+
+  OperatorPrepares(rig);
+  rig.Run(1);  // the Program handler starts at program 1; the choice wins
+  EXPECT_EQ(rig.sim.op.choiceRequests.size(), 1u);
+  EXPECT_EQ(rig.program.progIndex, 2);
+  EXPECT_EQ(rig.ExitCode(), 5);
+}
+
+TEST(ProgrammingRun, CancelledProgramDialogEndsQuietly) {
+  RunRig rig(SetupFor({}), {FileFor(9), FileFor(kKeypad)});
+  rig.session.manualProgramSelect = true;
+  rig.session.exitCode = 4;
+  rig.Run();
+  EXPECT_EQ(rig.sim.op.choiceRequests.size(), 1u);
+  EXPECT_EQ(rig.ExitCode(), 4);
+  EXPECT_EQ(rig.session.chosenProg, 0);
+}
+
+// The monitoring cards: the address is chosen unless the device is switched
+// off and on; the ready line shows the card that answered.
+TEST(ProgrammingRun, CardAddressChosenAndShown) {
+  devsim::DeviceSetup setup = SetupFor({15});
+  setup.app.cardAddress = 3;
+  RunRig rig(setup, {FileFor(15)});
+  rig.Auto();
+  rig.op.cardChoices.push_back(std::uint8_t{3});
+  rig.Run();
+  EXPECT_EQ(rig.op.cardPreselected, std::vector<std::uint8_t>{kCardAddressAuto});
+  EXPECT_EQ(rig.WordsOf("Starting ISP mode"), std::vector<std::string>{"ok #3"});
+  EXPECT_EQ(rig.ExitCode(), 6);
+
+  RunRig cancelled(setup, {FileFor(15)});
+  cancelled.op.cardChoices.push_back(std::nullopt);
+  cancelled.Run();
+  EXPECT_TRUE(cancelled.Lines().empty());
+  EXPECT_EQ(cancelled.ExitCode(), 0);
+
+  RunRig restart(setup, {FileFor(15)});
+  restart.Auto();
+  restart.session.restartArgument = true;
+  OperatorPrepares(restart, true);
+  restart.Run();
+  EXPECT_TRUE(restart.op.cardPreselected.empty());
+  EXPECT_EQ(restart.ExitCode(), 6);
+}
+
+// What the operator is told before the entry.
+TEST(ProgrammingRun, InstructionsBeforeTheEntry) {
+  struct Case {
+    std::uint8_t type;
+    bool restart;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {2,
+       false,
+       {"Enter service mode and run service functions  11, 12, 13, 15  in this order",
+        "Starting ISP mode"}},
+      {4, false, {"Enter service mode and run service function 244", "Starting ISP mode"}},
+      {53, false, {"Enter service mode and run service function 09", "Starting ISP mode"}},
+      {kKeypad, false, {"Starting ISP mode"}},
+      {kKeypad, true, {"Waiting for ISP mode"}},
+      {53, true, {"Power off and next power on the device"}},
+      {70, false, {"Power off and next power on the device"}},  // always switched off and on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int{c.type});
+    RunRig rig(SetupFor({c.type}), {FileFor(c.type)});
+    rig.Auto();
+    rig.session.restartArgument = c.restart;
+    OperatorPrepares(rig, c.restart || c.type == 70);
+    rig.Run();
+    const auto lines = rig.Lines();
+    ASSERT_GE(lines.size(), c.lines.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + c.lines.size()), c.lines);
+    EXPECT_EQ(rig.ExitCode(), 6);
+  }
+}
+
+// After an update, families whose application restores its default settings
+// are offered it from version x.09 on; the answer holds for later runs.
+TEST(ProgrammingRun, DefaultSettingsRestoredAfterTheUpdate) {
+  struct Case {
+    const char* version;
+    bool autoMode;
+    bool autoDefault;
+    std::vector<bool> answers;
+    bool asked;
+    bool restored;
+  };
+  const Case cases[] = {
+      {"1.09", false, false, {true, true}, true, true},
+      {"1.09", false, false, {true, false}, true, false},
+      {"1.08", false, false, {true}, false, false},
+      {"1.09", true, false, {}, false, false},
+      {"1.09", true, true, {}, false, true},
+  };
+  constexpr std::uint8_t kGsmModule = 12;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + (c.autoMode ? " auto" : "") +
+                 (c.autoDefault ? " default" : ""));
+    RunRig rig(SetupFor({kGsmModule}), {FileFor(kGsmModule, c.version)});
+    rig.session.autoMode = c.autoMode;
+    rig.session.autoDefault = c.autoDefault;
+    rig.sim.op.answers.assign(c.answers.begin(), c.answers.end());
+    rig.Run();
+
+    EXPECT_EQ(rig.ExitCode(), 6);
+    std::vector<std::string> questions;
+    for (const auto& q : rig.sim.op.questions) questions.push_back(q.text);
+    const bool asked = std::find(questions.begin(), questions.end(),
+                                 "Restore default settings ?") != questions.end();
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(rig.window.taskbarShown, c.asked ? 1 : 0);
+    EXPECT_EQ(rig.sim.device.DefaultsRestored(), c.restored ? 1 : 0);
+    EXPECT_EQ(rig.HasLine("Restoring default settings"), c.restored);
+    if (c.restored) {
+      EXPECT_EQ(rig.WordsOf("Restoring default settings"), std::vector<std::string>{"ok"});
+    }
+    EXPECT_EQ(rig.session.autoDefault, c.autoDefault || (c.asked && c.restored));
+  }
+}
+
+// In automation a device switched off and on by nobody does not keep the
+// run waiting: the wait ends after its bound, and the run with 3.
+TEST(ProgrammingRun, UnattendedRunDoesNotWaitForeverForAPowerCycle) {
+  RunRig rig(SetupFor({}), {FileFor(kKeypad)});
+  rig.FullAuto();
+  rig.session.restartArgument = true;
+  rig.context.limits.openWaitMs = 5000;
+  const std::uint64_t started = rig.sim.clock.Now();
+  rig.Run();
+  EXPECT_EQ(rig.ExitCode(), 3);
+  EXPECT_TRUE(rig.session.endRequested);
+  EXPECT_GE(rig.sim.clock.Now() - started, 5000u - 180u) << "less one slice of the countdown";
+  EXPECT_LT(rig.sim.clock.Now() - started, 60000u);
+}
+
+// Automation: no Stop from the start, the window disabled while writing, the
+// program asked to end only by a normal end.
+TEST(ProgrammingRun, AutomationAroundTheRun) {
+  RunRig rig(SetupFor({}), {FileFor(kKeypad)});
+  rig.Auto();
+  OperatorPrepares(rig);
+  rig.Run();
+  EXPECT_EQ(rig.ExitCode(), 6);
+  EXPECT_TRUE(rig.session.quitWhenDone);
+  EXPECT_EQ(rig.sim.link.WaitCount, 0u);
+  ASSERT_GE(rig.window.allDisables.size(), 2u);
+  EXPECT_TRUE(rig.window.allDisables.front()) << "Stop not offered in automation";
+  EXPECT_EQ(rig.window.windowDisabled, 1);
+
+  RunRig byHand(SetupFor({}), {FileFor(kKeypad)});
+  byHand.sim.op.answers = {true};
+  OperatorPrepares(byHand);
+  byHand.Run();
+  EXPECT_EQ(byHand.ExitCode(), 6);
+  EXPECT_FALSE(byHand.session.quitWhenDone);
+  EXPECT_FALSE(byHand.window.allDisables.front()) << "Stop offered until the write cycle";
+  EXPECT_TRUE(byHand.window.allDisables.back()) << "and not during it";
+}
+
+}  // namespace
+}  // namespace isp::runtest

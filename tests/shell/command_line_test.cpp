@@ -1,0 +1,152 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "common/ini_file.h"
+#include "shell/com_port_names.h"
+
+namespace isp {
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(CommandLine, OurOptionsLeaveTheProductionWords) {
+  const CommandLine line = ParseCommandLine({"--console", "5", "--log", "run.log", "FULLAUTO",
+                                             "--yes", "--trace", "--settings", "a.ini"});
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.words, (Words{"5", "FULLAUTO"}));
+  EXPECT_TRUE(line.console);
+  EXPECT_TRUE(line.yes);
+  EXPECT_TRUE(line.trace);
+  EXPECT_FALSE(line.list);
+  EXPECT_FALSE(line.help);
+  EXPECT_EQ(line.logFile, "run.log");
+  EXPECT_EQ(line.settingsFile, "a.ini");
+  EXPECT_EQ(line.port, "");
+  EXPECT_EQ(line.options, (Words{"--console", "--log", "--yes", "--trace", "--settings"}));
+
+  const CommandLine port = ParseCommandLine({"--port", "/dev/ttyUSB0", "AUTO", "--list", "--help"});
+  EXPECT_EQ(port.port, "/dev/ttyUSB0");
+  EXPECT_EQ(port.words, Words{"AUTO"});
+  EXPECT_TRUE(port.list);
+  EXPECT_TRUE(port.help);
+}
+
+TEST(CommandLine, MisusedOptions) {
+  const Words cases[] = {
+      {"--port"},
+      {"--log"},
+      {"--settings", ""},
+      {"--port", "a", "--port", "b"},
+      {"--consol"},
+      {"--"},
+      {"--port", "/dev/ttyS0", "5", "AUTO"},
+      {"--port", "COM2", "0x10"},
+  };
+  for (const auto& arguments : cases) {
+    EXPECT_NE(ParseCommandLine(arguments).error, "") << testing::PrintToString(arguments);
+  }
+  // Words are never judged here, however odd; a single dash is a word.
+  EXPECT_EQ(ParseCommandLine({"5", "AUTO", "x", "-v", "0"}).error, "");
+  EXPECT_EQ(ParseCommandLine({"--port", "COM2", "0", "AUTO"}).error, "");
+}
+
+std::string ComName(int n) {
+  return "COM" + std::to_string(n);
+}
+
+TEST(CommandLine, Automation) {
+  struct Case {
+    Words arguments;
+    bool runs;
+    std::string port;
+    bool autoMode, autoQuit, autoDefault;
+    bool endWithoutProgram;
+  };
+  const Case cases[] = {
+      {{"5"}, true, "COM5", false, false, false, false},
+      {{"5", "AUTO"}, true, "COM5", true, false, false, false},
+      {{"5", "fullauto"}, true, "COM5", true, true, false, true},
+      {{"5", "AutoDefault"}, true, "COM5", true, false, true, false},
+      {{"5", "FULLAUTODEFAULT"}, true, "COM5", true, true, true, true},
+      {{"1", "AUTO"}, true, "COM1", true, false, false, false},
+      {{"256", "AUTO"}, true, "COM256", true, false, false, false},
+      {{"005"}, true, "COM5", false, false, false, false},
+      {{"0x0A", "AUTO"}, true, "COM10", true, false, false, false},
+      {{"--port", "/dev/pts/7"}, true, "/dev/pts/7", false, false, false, false},
+      {{"--port", "/dev/pts/7", "FULLAUTO"}, true, "/dev/pts/7", true, true, false, true},
+      {{"257", "AUTO"}, false, "", false, false, false, false},
+      {{"0", "AUTO"}, false, "", false, false, false, false},
+      {{"-5"}, false, "", false, false, false, false},
+      {{"+5"}, false, "", false, false, false, false},
+      {{" 5"}, false, "", false, false, false, false},
+      {{"5x"}, false, "", false, false, false, false},
+      {{"5", "AUTO", "x"}, false, "", false, false, false, false},
+      {{"5", "FULLAUTO", "x"}, false, "", false, false, false, false},
+      {{"5", "AUTOMATIC"}, false, "", false, false, false, false},
+      {{"5", "RST"}, false, "", false, false, false, false},
+      {{"AUTO"}, false, "", false, false, false, false},
+      {{"--port", "/dev/pts/7", "FULLAUTO", "x"}, false, "", false, false, false, false},
+      {{}, false, "", false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const Automation a = ReadAutomation(ParseCommandLine(c.arguments), ComName);
+    EXPECT_EQ(a.runAtOnce, c.runs);
+    EXPECT_EQ(a.port, c.port);
+    EXPECT_EQ(a.autoMode, c.autoMode);
+    EXPECT_EQ(a.autoQuit, c.autoQuit);
+    EXPECT_EQ(a.autoDefault, c.autoDefault);
+    EXPECT_EQ(a.endWithoutProgram, c.endWithoutProgram);
+    EXPECT_FALSE(a.restartArgument);
+  }
+}
+
+TEST(CommandLine, RstAloneAsksForRestartMode) {
+  const auto restart = [](const Words& arguments) {
+    return ReadAutomation(ParseCommandLine(arguments), ComName).restartArgument;
+  };
+  EXPECT_TRUE(restart({"RST"}));
+  EXPECT_TRUE(restart({"rst"}));
+  EXPECT_TRUE(restart({"--console", "--port", "/dev/ttyS0", "RST"}));
+  EXPECT_FALSE(restart({"RST", "5"}));
+  EXPECT_FALSE(restart({"OVERWRITE"}));
+  EXPECT_FALSE(restart({}));
+}
+
+TEST(ComPortNames, SettingOrDefault) {
+  IniFile settings;
+  settings.Parse("[ports]\ncom5 = /dev/ttyUSB0\nCOM256 = /dev/serial/by-id/x\n", "test.ini");
+  settings.Check(std::array{PortsSettingsSection()});
+  struct Case {
+    int number;
+    PortNaming naming;
+    std::string port;
+  };
+  const Case cases[] = {
+      {1, PortNaming::kDevicePaths, "/dev/ttyS0"},
+      {4, PortNaming::kDevicePaths, "/dev/ttyS3"},
+      {5, PortNaming::kDevicePaths, "/dev/ttyUSB0"},
+      {256, PortNaming::kDevicePaths, "/dev/serial/by-id/x"},
+      {3, PortNaming::kWindows, "COM3"},
+      {5, PortNaming::kWindows, "/dev/ttyUSB0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ComPortName(c.number, settings, c.naming), c.port) << c.number;
+  }
+}
+
+TEST(ComPortNames, SectionRefusesWhatIsNoCOMNumber) {
+  const char* refused[] = {"[ports]\nCOM0 = /dev/ttyS0\n", "[ports]\nCOM257 = /dev/ttyS0\n",
+                           "[ports]\nttyS0 = /dev/ttyS0\n", "[ports]\nCOM5 =\n"};
+  for (const char* text : refused) {
+    IniFile settings;
+    settings.Parse(text, "test.ini");
+    EXPECT_THROW(settings.Check(std::array{PortsSettingsSection()}), SettingsError) << text;
+  }
+}
+
+}  // namespace
+}  // namespace isp

@@ -1,0 +1,141 @@
+#include "console/console_front_end.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "shell_rig.h"
+
+namespace isp {
+namespace {
+
+std::string ComName(int n) {
+  return "COM" + std::to_string(n);
+}
+
+// The console's session around a stand-in run that reaches the device and
+// ends with `exitCode`.
+struct ConsoleRig : test::ShellRig {
+  ConsoleRig(const std::vector<std::string>& arguments, int programs, int exitCode = 6)
+      : ShellRig(ParseCommandLine(arguments).words),
+        automation(ReadAutomation(ParseCommandLine(arguments), ComName)) {
+    WritePackage(programs);
+    run = [this, exitCode] {
+      portsAtRun.push_back(line.ChosenPort().str());
+      window.AllDisable(session.autoMode);
+      if (duringRun) duringRun();
+      events.StepBegun("Starting ISP mode");
+      session.contactFlag = true;
+      session.exitCode = exitCode;
+    };
+  }
+  int Run() { return RunConsole(shell, handler, automation, portDialog, status, out); }
+
+  Automation automation;
+  std::ostringstream out;
+  ConsoleStatus status{out, {false, 80}};
+  std::vector<std::string> portsAtRun;  // the chosen port at the start of each run
+  std::function<void()> duringRun;
+  bool portDialog = false;
+};
+
+TEST(ConsoleFrontEnd, OneRunThenTheExitCode) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int programs;
+    int runs;
+    std::string port;  // chosen at the start of the run
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{"5", "FULLAUTO"}, 1, 1, "COM5", 5},
+      {{"5"}, 1, 1, "COM5", 5},
+      // No run asked for: one run as a click on Program makes, which asks for the port.
+      {{}, 1, 1, "", 5},
+      {{"5", "AUTO", "x"}, 1, 1, "", 5},
+      {{"5", "FULLAUTO"}, 0, 0, "", 1},
+      {{"5", "AUTO"}, 0, 0, "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    ConsoleRig rig(c.arguments, c.programs, 5);
+    EXPECT_EQ(rig.Run(), c.exitCode);
+    ASSERT_EQ(rig.portsAtRun.size(), static_cast<std::size_t>(c.runs));
+    if (c.runs == 1) {
+      EXPECT_EQ(rig.portsAtRun[0], c.port);
+    }
+    const std::string last =
+        "Exit code " + std::to_string(c.exitCode) + ": " + ExitCodeMeaning(c.exitCode) + "\n";
+    ASSERT_GE(rig.out.str().size(), last.size());
+    EXPECT_EQ(rig.out.str().substr(rig.out.str().size() - last.size()), last);
+  }
+}
+
+TEST(ConsoleFrontEnd, ShowsTheProgramCarried) {
+  ConsoleRig rig({"--port", "/dev/pts/1", "AUTO"}, 2);
+  rig.Run();
+  EXPECT_EQ(rig.out.str().rfind("panel M02\n v1.01 2026-05-06\n", 0), 0u) << rig.out.str();
+
+  ConsoleRig empty({}, 0);
+  empty.Run();
+  EXPECT_EQ(empty.out.str(), "File read error\nExit code 1: no usable program\n");
+}
+
+// Scanning test-opens every port, which raises its modem lines: only when
+// somebody will choose from the list.
+TEST(ConsoleFrontEnd, ScansThePortsOnlyForTheDialog) {
+  for (const bool portDialog : {false, true}) {
+    SCOPED_TRACE(portDialog);
+    ConsoleRig rig({}, 1);
+    rig.port.ports = {"COM2", "COM1"};
+    rig.port.busy = {"COM2"};
+    rig.portDialog = portDialog;
+    std::vector<bool> offered;
+    rig.duringRun = [&] {
+      for (int i = 1; i <= rig.ports.PortCount(); ++i) offered.push_back(rig.ports.Enabled(i));
+    };
+    rig.Run();
+    EXPECT_EQ(offered, portDialog ? (std::vector<bool>{true, false}) : std::vector<bool>{});
+    EXPECT_EQ(rig.port.opens.size(), portDialog ? 2u : 0u);
+  }
+}
+
+TEST(ConsoleFrontEnd, InterruptStopsOnlyARunThatOffersStop) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool stopped;
+  };
+  const Case cases[] = {
+      {"a run by the operator", {"5"}, true},
+      {"an automatic run", {"5", "AUTO"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleRig rig(c.arguments, 1);
+    std::ostringstream err;
+    bool stopFlag = false;
+    rig.duringRun = [&] {
+      ConsoleInterrupt(rig.shell, rig.handler, err);
+      stopFlag = rig.link.StopFlag;
+    };
+    rig.Run();
+    EXPECT_EQ(stopFlag, c.stopped);
+    EXPECT_TRUE(rig.session.endRequested);
+    EXPECT_NE(err.str(), "");
+  }
+}
+
+TEST(ConsoleFrontEnd, InterruptOutsideARunOnlyAsksToEnd) {
+  ConsoleRig rig({}, 1);
+  std::ostringstream err;
+  ConsoleInterrupt(rig.shell, rig.handler, err);
+  EXPECT_TRUE(rig.session.endRequested);
+  EXPECT_FALSE(rig.link.StopFlag);
+  // The session then makes no run of its own.
+  rig.Run();
+  EXPECT_TRUE(rig.portsAtRun.empty());
+}
+
+}  // namespace
+}  // namespace isp

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "run/run_events.h"
+#include "testkit/recording_progress.h"
+
+namespace isp::testkit {
+
+// One status line as the events built it: its text and every outcome word
+// put at its end, in order (a later word replaces an earlier one on the panel).
+struct RecordedLine {
+  std::string text;
+  std::vector<std::string> words;
+  std::vector<int> widths;
+  std::vector<std::uint8_t> attributes;
+};
+
+// Remembers what a run reported. Outcome words before the first step go to
+// a line with no text.
+class RecordingEvents : public RunEvents {
+ public:
+  std::vector<RecordedLine> lines;
+  std::vector<ProgressCall> progress;
+  int cleared = 0;
+  std::vector<std::string> ports;
+  std::vector<int> exitCodes;
+
+  void StepBegun(const std::string& text) override { lines.push_back({text, {}, {}, {}}); }
+  void Outcome(const std::string& word, int minWidth, std::uint8_t attributes) override {
+    if (lines.empty()) lines.push_back({});
+    lines.back().words.push_back(word);
+    lines.back().widths.push_back(minWidth);
+    lines.back().attributes.push_back(attributes);
+  }
+  void KWprogress(std::int32_t done, std::int32_t total, std::int32_t minStep) override {
+    progress.push_back({done, total, minStep});
+  }
+  void Cleared() override { ++cleared; }
+  void PortInUse(const std::string& name) override { ports.push_back(name); }
+  void RunEnded(int exitCode) override { exitCodes.push_back(exitCode); }
+
+  // The texts of the lines, in order.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& line : lines) texts.push_back(line.text);
+    return texts;
+  }
+  // Every outcome word, in order, whatever its line.
+  std::vector<std::string> Words() const {
+    std::vector<std::string> words;
+    for (const auto& line : lines) words.insert(words.end(), line.words.begin(), line.words.end());
+    return words;
+  }
+};
+
+}  // namespace isp::testkit

@@ -1,0 +1,91 @@
+#include "permit_server.h"
+
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+#include "common/short_string.h"
+
+namespace isp::permit {
+
+namespace {
+
+// A connection that has not brought a whole request by then is dropped.
+constexpr int kConnectionLimitMs = 10000;
+
+std::string Describe(const PermitRequest& request) {
+  return request.deviceProgram + " -> " + request.fileProgram;
+}
+
+}  // namespace
+
+PermitServer::PermitServer(PermitPolicy policy, ReplyMode replyMode, std::uint32_t hashSeed,
+                           std::ostream& log)
+    : policy_(std::move(policy)), replyMode_(replyMode), hashSeed_(hashSeed), log_(log) {
+  QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { Accept(); });
+}
+
+bool PermitServer::Listen(const std::string& address, std::uint16_t port, std::string& error) {
+  QHostAddress host(QHostAddress::Any);
+  if (!address.empty() && !host.setAddress(QString::fromStdString(address))) {
+    error = "not an IP address: " + address;
+    return false;
+  }
+  if (!server_.listen(host, port)) {
+    error = server_.errorString().toStdString();
+    return false;
+  }
+  return true;
+}
+
+std::uint16_t PermitServer::Port() const {
+  return server_.serverPort();
+}
+
+void PermitServer::Accept() {
+  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    struct Connection {
+      std::string received;
+      bool done = false;
+    };
+    auto connection = std::make_shared<Connection>();
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, connection] {
+      const QByteArray bytes = socket->readAll();
+      if (connection->done) return;
+      connection->received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+      connection->done = Serve(*socket, connection->received);
+    });
+    QTimer::singleShot(kConnectionLimitMs, socket, [socket] { socket->abort(); });
+  }
+}
+
+bool PermitServer::Serve(QTcpSocket& socket, const std::string& received) {
+  const auto request = ReadRequest(received, hashSeed_);
+  if (!request) {
+    if (received.size() < ShortStr::kMax) return false;  // may still be arriving
+    log_ << "unreadable request" << std::endl;
+    socket.disconnectFromHost();
+    return true;
+  }
+  if (!policy_.Allows(request->deviceLanguage, request->fileLanguage)) {
+    log_ << "refused: " << Describe(*request) << std::endl;
+    socket.disconnectFromHost();
+    return true;
+  }
+  log_ << "granted: " << Describe(*request) << std::endl;
+  if (replyMode_ == ReplyMode::kSilent) return true;
+  const std::uint32_t random = QRandomGenerator::global()->generate();
+  const std::array<std::uint8_t, 4> filler = {
+      static_cast<std::uint8_t>(random), static_cast<std::uint8_t>(random >> 8),
+      static_cast<std::uint8_t>(random >> 16), static_cast<std::uint8_t>(random >> 24)};
+  const std::string reply = MakeReply(request->challenge, replyMode_, hashSeed_, filler);
+  socket.write(reply.data(), static_cast<qint64>(reply.size()));
+  socket.disconnectFromHost();
+  return true;
+}
+
+}  // namespace isp::permit
