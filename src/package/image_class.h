@@ -66,9 +66,16 @@ struct ImageClassInfo {
   int optionBytesCompared;  // how many of the 7 option bytes the device reports
   EraseKeys eraseKeys;
   OptionRegisters optionRegisters;
+  // Where a device finds the 64-byte description of the program in its
+  // flash: the header itself where it lies in the program area; otherwise a
+  // copy of the header in the last 64 bytes of the program area, which every
+  // image of the class carries, so that a written program area brings its
+  // description with it.
+  std::uint32_t descriptionOffset;
 
   std::uint32_t ProgramAreaBytes() const { return static_cast<std::uint32_t>(blocks) * 128u; }
   bool HasOptionBytes() const { return optionBytesOffset >= 0; }
+  bool DescriptionIsCopy() const { return descriptionOffset != headerOffset; }
 };
 
 inline constexpr int kOptionByteCount = 7;

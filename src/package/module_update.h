@@ -31,7 +31,8 @@ enum class ModuleUpdateLoad : std::uint8_t {
 };
 
 // Loads the update in place of the loaded program, as the run's load of
-// MODLDR does; an updater without one loads nothing.
+// MODLDR does; an updater without one loads nothing. An update that names no
+// device takes the device type of the program it replaces (the module's).
 ModuleUpdateLoad LoadModuleUpdate(const PackageLoader& loader, LoadedProgram& program);
 
 }  // namespace isp

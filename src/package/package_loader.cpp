@@ -42,8 +42,8 @@ PackageLoader::PackageLoader(const PackageSettings& settings, std::string execut
       operator_(op),
       arguments_(std::move(arguments)) {}
 
-void PackageLoader::OpenFile(LoadedProgram& program, const std::string& name,
-                             std::int32_t length) const {
+void PackageLoader::OpenFile(LoadedProgram& program, const std::string& name, std::int32_t length,
+                             std::uint8_t deviceIfUnnamed) const {
   program.imageClass = ImageClass::kA32;
   program.cardAddr = kNoCardAddress;
   const bool fromPackage = name.empty();
@@ -56,7 +56,7 @@ void PackageLoader::OpenFile(LoadedProgram& program, const std::string& name,
     // as a lack of memory or a broken invariant, is no damaged record.
     read = Read::kFailed;
   }
-  if (read == Read::kIntact) FinishLoad(program, fromPackage);
+  if (read == Read::kIntact) FinishLoad(program, fromPackage, deviceIfUnnamed);
   if (read == Read::kNoRecord) program.progIndex = 0;
   if (read == Read::kFailed) {
     program.progIndex = 0;
@@ -117,7 +117,8 @@ bool PackageLoader::OverrideRequested() const {
   return (word == "OVERWRITE" || word == "RST") && TestModeOn(settings_);
 }
 
-void PackageLoader::FinishLoad(LoadedProgram& program, bool fromPackage) const {
+void PackageLoader::FinishLoad(LoadedProgram& program, bool fromPackage,
+                               std::uint8_t deviceIfUnnamed) const {
   DescribeImage(program, settings_);
 
   const std::string versionText = VersionText(program.progDesc);
@@ -130,6 +131,9 @@ void PackageLoader::FinishLoad(LoadedProgram& program, bool fromPackage) const {
     program.overwriteMode = true;
   }
 
+  if (program.devType == 0 && deviceIfUnnamed != 0 && !program.overwriteMode) {
+    program.devType = deviceIfUnnamed;
+  }
   if (program.devType == 0) {
     const auto chosen = ChooseDevice(operator_);
     if (!chosen) return;

@@ -39,7 +39,10 @@ class PackageLoader {
 
   // `name` empty: loads package record program.progIndex (`length` unused).
   // Otherwise loads the resource record `name` of record length `length`.
-  void OpenFile(LoadedProgram& program, const std::string& name, std::int32_t length) const;
+  // `deviceIfUnnamed`, when not 0, is the device type a program that names
+  // none is for, taken instead of asking the operator.
+  void OpenFile(LoadedProgram& program, const std::string& name, std::int32_t length,
+                std::uint8_t deviceIfUnnamed = 0) const;
 
   const std::string& ExecutablePath() const { return executablePath_; }
   const ResourceStore& Resources() const { return resources_; }
@@ -50,7 +53,7 @@ class PackageLoader {
   Read ReadPackageRecord(LoadedProgram& program) const;
   Read ReadResourceRecord(LoadedProgram& program, const std::string& name,
                           std::int32_t length) const;
-  void FinishLoad(LoadedProgram& program, bool fromPackage) const;
+  void FinishLoad(LoadedProgram& program, bool fromPackage, std::uint8_t deviceIfUnnamed) const;
   bool OverrideRequested() const;
 
   const PackageSettings& settings_;

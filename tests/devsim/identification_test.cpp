@@ -94,9 +94,13 @@ TEST(Identification, WakeBurstRestartsThePrompts) {
 }
 
 // "W" sends 64 description bytes and 13 plus their sum. Where the 64 bytes
-// come from depends on the class and on where a family-A program keeps its header.
+// come from depends on the class and on where a family-A program keeps its
+// header; a class whose header lies beyond the program area reads the copy
+// at the end of it, not the header.
 TEST(Identification, DescriptionReply) {
   const Bytes b24 = MakeImage(ImageClass::kB24, 1);
+  Bytes b24HeaderGone = b24;
+  std::fill_n(b24HeaderGone.begin() + 25344, 64, 0x00);
   const Bytes d512 = MakeImage(ImageClass::kD512, 2);
   const Bytes a32 = MakeImage(ImageClass::kA32, 3);
   Bytes a32Second = a32;  // header moved to the position before the tail
@@ -110,7 +114,7 @@ TEST(Identification, DescriptionReply) {
     std::size_t from;
   };
   const Case cases[] = {
-      {"B24: last 64 bytes", ImageClass::kB24, &b24, 25344},
+      {"B24: copy at the end of the program area", ImageClass::kB24, &b24HeaderGone, 24512},
       {"D512: header inside the program area", ImageClass::kD512, &d512, 68},
       {"A32: header in the last 64 bytes", ImageClass::kA32, &a32, 32704},
       {"A32: header before the tail", ImageClass::kA32, &a32Second, 32768 - 192},

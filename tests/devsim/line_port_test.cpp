@@ -151,14 +151,18 @@ TEST(LinePort, UsbModuleLeavesThePortForAWhile) {
   bench.clock.Sleep(100);
   EXPECT_EQ(bench.ReadAll(), "ISP ready") << "its loader announces itself unasked";
 
+  // The open port goes with the module: from the moment it leaves, the
+  // port reports itself closed and takes no more characters.
   std::uint64_t goneAt = 0;
   for (int ms = 0; ms < 1000 && goneAt == 0; ++ms) {
     bench.clock.Sleep(1);
-    if (bench.port.ListPorts().empty()) goneAt = bench.clock.Now();
+    if (!bench.port.IsOpen()) goneAt = bench.clock.Now();
   }
   ASSERT_NE(goneAt, 0u);
-  EXPECT_TRUE(bench.port.IsOpen());
-  bench.Write(std::string(protocol::kReadyRequest));
+  EXPECT_TRUE(bench.port.ListPorts().empty());
+  const std::string request(protocol::kReadyRequest);
+  EXPECT_FALSE(
+      bench.port.Write(reinterpret_cast<const std::uint8_t*>(request.data()), request.size()));
   bench.port.Close();
   EXPECT_FALSE(bench.port.Open("COM1", 115200, Parity::kNone));
 
@@ -182,6 +186,7 @@ TEST(LinePort, HandleOpenWhenThePortVanishedStaysDead) {
   bench.clock.Sleep(500);
   EXPECT_EQ(bench.ReadAll(), "");
   EXPECT_TRUE(bench.port.ListPorts().empty());
+  EXPECT_FALSE(bench.port.IsOpen());
   EXPECT_EQ(bench.port.Wire().PortEpoch(), 1u);
 }
 

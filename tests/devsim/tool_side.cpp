@@ -222,6 +222,7 @@ Bytes MakeImage(ImageClass c, std::uint32_t seed, const char* version) {
   fields.text = "TEST PROGRAM";
   const auto header = BuildHeader(fields);
   std::copy(header.begin(), header.end(), image.begin() + info.headerOffset);
+  std::copy(header.begin(), header.end(), image.begin() + info.descriptionOffset);
   if (info.signature == SignatureKind::kTable) {
     for (int b = 0; b < info.blocks; ++b) {
       const auto t = TableSignature(info.family, image.data() + b * kBlockSize);

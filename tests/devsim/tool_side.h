@@ -66,7 +66,8 @@ class Bench {
 };
 
 // A program image of the class: random bytes (zeros and 0xFF included), a
-// valid header and, for table classes, the signature table of its blocks.
+// valid header (and its copy where the class carries one) and, for table
+// classes, the signature table of its blocks.
 Bytes MakeImage(ImageClass c, std::uint32_t seed, const char* version = "1.00");
 // The signature a loader must send for a block of the image.
 Bytes ExpectedSignature(ImageClass c, const std::uint8_t* block);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 
+#include "common/two_byte_check.h"
+#include "package/package_settings.h"
 #include "tool_side.h"
 
 namespace isp::devsim::testing {
@@ -24,6 +27,51 @@ Bytes BlankCheckReply(std::size_t dots, char verdict) {
   return reply;
 }
 
+// Unlock, erase and the blank check's verdict: an empty program area.
+void EraseAll(Bench& bench, const ImageClassInfo& info) {
+  bench.OpenFlash();
+  bench.Erase();
+  EXPECT_EQ(bench.Command({0x95}), BlankCheckReply(8192 / info.blankCheckStep, '+'));
+}
+
+// Every block of the program area, then the verification pass.
+void WriteAndVerify(Bench& bench, const ImageClassInfo& info, const Bytes& image) {
+  for (int b = info.firstBlock; b < info.blocks; ++b)
+    bench.WriteBlock(b, image.data() + b * kBlockSize);
+  for (int b = info.firstBlock; b < info.blocks; ++b) {
+    ASSERT_EQ(bench.Signature(b), ExpectedSignature(info.id, image.data() + b * kBlockSize))
+        << "block " << b;
+  }
+}
+
+// What the device tells about the program it holds: the "W" reply and, in
+// family A, the tail check that "L" 0x80 0xFF reads.
+Bytes Described(Bench& bench) {
+  Bytes said = bench.Command({'W'});
+  if (bench.loader.Info().family == 'A') {
+    const Bytes tail = bench.Command({'L', 0x80, 0xFF});
+    said.insert(said.end(), tail.begin(), tail.end());
+  }
+  return said;
+}
+
+// The same worked out from an image as the tool reads it from its file: the
+// header where the class keeps it, and the check over the last 128 bytes.
+Bytes DescriptionOf(const ImageClassInfo& info, const Bytes& image) {
+  const auto header = image.begin() + info.headerOffset;
+  Bytes expected(header, header + kHeaderSize);
+  expected.push_back(
+      static_cast<std::uint8_t>(13 + std::accumulate(header, header + kHeaderSize, 0u)));
+  if (info.family == 'A') {
+    const PackageSettings settings;
+    TwoByteCheck tail(settings.tailSeedA, settings.tailSeedB);
+    tail.Add(image.data() + image.size() - 128, 128);
+    expected.insert(expected.end(), {tail.a, tail.b, static_cast<std::uint8_t>(~tail.a),
+                                     static_cast<std::uint8_t>(~tail.b)});
+  }
+  return expected;
+}
+
 // The write cycle of every class against a device holding an older program:
 // unlock, erase, blank check with the class's number of dots, every block
 // written, every signature as the new image says, and the loader's own
@@ -35,22 +83,49 @@ TEST(WriteCycle, EveryClassTakesAWholeImage) {
     const Bytes newImage = MakeImage(info.id, 200 + static_cast<std::uint32_t>(info.id), "1.01");
     Bench bench(ConfigFor(info.id, oldImage));
     bench.Enter();
-    bench.OpenFlash();
-    bench.Erase();
-    EXPECT_EQ(bench.Command({0x95}), BlankCheckReply(8192 / info.blankCheckStep, '+'));
-
-    for (int b = info.firstBlock; b < info.blocks; ++b)
-      bench.WriteBlock(b, newImage.data() + b * kBlockSize);
-    for (int b = info.firstBlock; b < info.blocks; ++b) {
-      ASSERT_EQ(bench.Signature(b), ExpectedSignature(info.id, newImage.data() + b * kBlockSize))
-          << "block " << b;
-    }
+    EraseAll(bench, info);
+    WriteAndVerify(bench, info, newImage);
     const auto& flash = bench.loader.Flash();
     const std::size_t loaderBytes = static_cast<std::size_t>(info.firstBlock) * kBlockSize;
     EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + loaderBytes, oldImage.begin()));
     EXPECT_TRUE(std::equal(flash.begin() + loaderBytes, flash.begin() + info.ProgramAreaBytes(),
                            newImage.begin() + loaderBytes));
     EXPECT_TRUE(bench.loader.Violations().empty());
+  }
+}
+
+// A second look at a written device finds the program written, whichever
+// class: the description travels with the program area (where the header
+// lies outside it, as a copy at its end). An erased device has none; a
+// description configured by hand went with the program it described.
+TEST(WriteCycle, AWrittenDeviceDescribesTheProgramNowInItsFlash) {
+  for (const auto& info : AllImageClasses()) {
+    SCOPED_TRACE(std::string(info.name));
+    const Bytes oldImage = MakeImage(info.id, 300 + static_cast<std::uint32_t>(info.id), "1.00");
+    const Bytes newImage = MakeImage(info.id, 400 + static_cast<std::uint32_t>(info.id), "1.01");
+    const Bytes erased(info.imageLength, 0xFF);
+    ASSERT_NE(DescriptionOf(info, oldImage), DescriptionOf(info, newImage));
+
+    for (const bool configured : {false, true}) {
+      LoaderConfig config = ConfigFor(info.id, oldImage);
+      if (configured) config.description.emplace().fill('?');
+      Bench bench(config);
+      bench.Enter();
+      const Bytes before = Described(bench);
+      if (configured) {
+        EXPECT_EQ(Bytes(before.begin(), before.begin() + kHeaderSize), Repeat('?', kHeaderSize));
+      } else {
+        EXPECT_EQ(before, DescriptionOf(info, oldImage));
+      }
+      EraseAll(bench, info);
+      EXPECT_EQ(Described(bench), DescriptionOf(info, erased));
+      WriteAndVerify(bench, info, newImage);
+      EXPECT_EQ(Described(bench), DescriptionOf(info, newImage));
+      // The next session, after the restart, sees the same.
+      bench.Expect({0xF4});
+      bench.Enter();
+      EXPECT_EQ(Described(bench), DescriptionOf(info, newImage));
+    }
   }
 }
 

@@ -1,10 +1,13 @@
 // The updater on the console as a production script meets it: the exit
-// codes that need no device, from the real program.
+// codes of a run that never reaches a working device, from the real program.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "devsim/pty_process.h"
 #include "e2e_support.h"
 
 namespace isp::e2e {
@@ -32,11 +35,22 @@ class ConsoleExitCodes : public ::testing::Test {
   ScratchDir dir_;
 };
 
-TEST_F(ConsoleExitCodes, WithoutAProgram) {
-  const CommandResult result =
-      RunCommand(kIsp + " --console --port " + dir_.File("none") + " FULLAUTO </dev/null", dir_);
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.out, "File read error\nExit code 1: no usable program\n");
+// The tool without a package, and an updater whose program's record is
+// damaged (a bit of its check word flipped): no run starts.
+TEST_F(ConsoleExitCodes, WithoutAUsableProgram) {
+  std::vector<char> bytes = ReadAll(BuildUpdater());
+  ASSERT_GT(bytes.size(), 8u);
+  bytes[bytes.size() - 8 + 2] ^= 0x10;
+  const std::string damaged = dir_.File("isp-damaged");
+  WriteAll(damaged, bytes);
+  std::filesystem::permissions(damaged, std::filesystem::perms::owner_all);
+
+  for (const std::string& program : {kIsp, damaged}) {
+    const CommandResult result = RunCommand(
+        program + " --console --port " + dir_.File("none") + " FULLAUTO </dev/null", dir_);
+    EXPECT_EQ(result.exitCode, 1) << program;
+    EXPECT_EQ(result.out, "File read error\nExit code 1: no usable program\n") << program;
+  }
 }
 
 TEST_F(ConsoleExitCodes, PortThatDoesNotOpen) {
@@ -47,14 +61,44 @@ TEST_F(ConsoleExitCodes, PortThatDoesNotOpen) {
   EXPECT_EQ(named.exitCode, 2);
   EXPECT_NE(named.out.find("Exit code 2: the port did not open\n"), std::string::npos) << named.out;
 
-  // The production command line, its COM number mapped by the settings.
+  // The production command line, its COM number mapped by the settings (on
+  // the console: a display, even an offscreen one, would show the window).
   const std::string settings = dir_.File("ports.ini");
   const std::string text = "[ports]\nCOM7 = " + missing + "\n";
   WriteAll(settings, std::vector<char>(text.begin(), text.end()));
   const CommandResult numbered =
-      RunCommand(updater + " --settings " + settings + " 7 FULLAUTO </dev/null", dir_);
+      RunCommand(updater + " --console --settings " + settings + " 7 FULLAUTO </dev/null", dir_);
   EXPECT_EQ(numbered.exitCode, 2);
   EXPECT_NE(numbered.out.find("Port " + missing + "\n"), std::string::npos) << numbered.out;
+}
+
+// The port opens, but the device at the other end (the device simulator on
+// a pseudo-terminal) does not answer: a keypad whose application ignores the
+// entry, and one whose loader falls silent as soon as it has started. The run
+// ends at the step that got no answer.
+TEST_F(ConsoleExitCodes, DeviceThatDoesNotAnswer) {
+  struct Silence {
+    const char* fault;
+    const char* unanswered;  // the last status line, its outcome "?"
+  };
+  const std::string updater = BuildUpdater();
+  for (const Silence& silence :
+       {Silence{"stay-in-app", "Starting ISP mode"}, Silence{"silence=0", "ISP module version"}}) {
+    const std::string port = dir_.File("port");
+    devsim::pty::DevsimProcess devsim({"--type", "1", "--fault", silence.fault, "--link", port});
+    ASSERT_EQ(devsim.FirstLine(10000), port) << devsim.Errors();
+
+    const CommandResult result =
+        RunCommand(updater + " --console --port " + port + " FULLAUTO </dev/null", dir_);
+    EXPECT_EQ(result.exitCode, 3) << silence.fault;
+    const auto lines = Lines(result.out);
+    ASSERT_GE(lines.size(), 2u) << result.out;
+    const std::string& step = lines[lines.size() - 2];
+    EXPECT_EQ(step.rfind(silence.unanswered, 0), 0u) << result.out;
+    EXPECT_EQ(step.back(), '?') << result.out;
+    EXPECT_EQ(lines.back(), "Exit code 3: the device was not reached");
+    EXPECT_EQ(devsim.Stop(SIGINT, 10000), 0) << devsim.Errors();
+  }
 }
 
 TEST_F(ConsoleExitCodes, NobodyToChooseThePort) {

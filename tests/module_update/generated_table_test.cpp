@@ -11,8 +11,7 @@
 namespace isp {
 namespace {
 
-// Chooses the GSM module of device type 40, as the operator does for a
-// header-less image.
+// Counts the device choices it is asked for; it would choose type 40.
 class ChoosesType40 : public Operator {
  public:
   int choices = 0;
@@ -52,11 +51,12 @@ TEST(UpdaterWithGeneratedModuleUpdate, LoadsWhateverPackageSecretsTheSettingsNam
     const PackageLoader loader(c.settings, "", resources, op);
     LoadedProgram program;
     program.progIndex = 1;
+    program.devType = 40;  // the module's program, which the update replaces
     ASSERT_EQ(LoadModuleUpdate(loader, program), ModuleUpdateLoad::kLoaded) << program.lverText;
     EXPECT_EQ(program.imageClass, ImageClass::kA32);
     // The made-up image is header-less and identified by its tail.
     EXPECT_EQ(program.progDesc, (ProgramDescription{0, DescKind::kVersionOnly, "1.06 24MHz"}));
-    EXPECT_EQ(op.choices, 1);
+    EXPECT_EQ(op.choices, 0) << "an update for the module's own type asks nobody";
     EXPECT_EQ(program.devType, 40);
     EXPECT_EQ(program.lverText, "GSM module M40 (SIM300)\r\n v1.06");
     EXPECT_EQ(program.progFile, "");

@@ -35,12 +35,15 @@ TEST(ModuleUpdate, OnlyAnUpdateThatLoadsToADeviceIsUsable) {
     std::optional<Bytes> record;
     std::optional<int> choice;
     ModuleUpdateLoad expected;
+    std::uint8_t moduleType = 0;  // the type of the program the update replaces
+    int questions = 1;
   } cases[] = {
       {"intact, device chosen", record, 42, ModuleUpdateLoad::kLoaded},
       {"intact, choice cancelled", record, std::nullopt, ModuleUpdateLoad::kUnusable},
-      {"damaged", damaged, 42, ModuleUpdateLoad::kUnusable},
-      {"short", Bytes(record.begin(), record.end() - 1), 42, ModuleUpdateLoad::kUnusable},
-      {"not carried", std::nullopt, 42, ModuleUpdateLoad::kMissing},
+      {"intact, for the module's own type", record, std::nullopt, ModuleUpdateLoad::kLoaded, 42, 0},
+      {"damaged", damaged, 42, ModuleUpdateLoad::kUnusable, 0, 0},
+      {"short", Bytes(record.begin(), record.end() - 1), 42, ModuleUpdateLoad::kUnusable, 0, 0},
+      {"not carried", std::nullopt, 42, ModuleUpdateLoad::kMissing, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -48,7 +51,9 @@ TEST(ModuleUpdate, OnlyAnUpdateThatLoadsToADeviceIsUsable) {
     if (c.record) rig.resources.Add("MODLDR", *c.record);
     EXPECT_EQ(CarriesModuleUpdate(rig.resources), c.record.has_value());
     rig.op.choices.push_back(c.choice);
+    rig.program.devType = c.moduleType;
     EXPECT_EQ(LoadModuleUpdate(rig.loader, rig.program), c.expected);
+    EXPECT_EQ(static_cast<int>(rig.op.requests.size()), c.questions);
     if (c.expected == ModuleUpdateLoad::kLoaded) {
       EXPECT_EQ(rig.program.devType, 42);
       EXPECT_EQ(rig.program.imageClass, ImageClass::kA32);

@@ -12,8 +12,15 @@
 namespace isp::pack {
 namespace {
 
-bool HeaderInsideProgramArea(const ImageClassInfo& info) {
-  return info.headerOffset < info.ProgramAreaBytes();
+ProgramDescription DescriptionAt(const std::vector<std::uint8_t>& image, std::size_t offset) {
+  ProgramDescription description;
+  std::uint8_t language = 0;
+  ParseHeader(ShortStr::FromBytes(image.data() + offset, kHeaderSize), description, language);
+  return description;
+}
+
+bool InDescription(const ImageClassInfo& info, std::size_t i) {
+  return i >= info.descriptionOffset && i < info.descriptionOffset + kHeaderSize;
 }
 
 ImageRequest KeypadRequest(ImageClass c) {
@@ -35,13 +42,19 @@ TEST_P(EveryClass, HeaderTableAndOptionBytesStandWhereTheLoaderLooks) {
   const auto image = MakeImage(KeypadRequest(info.id), PackageSettings{});
   ASSERT_EQ(image.size(), info.imageLength);
 
-  ProgramDescription description;
-  std::uint8_t language = 0;
-  ParseHeader(ShortStr::FromBytes(image.data() + info.headerOffset, kHeaderSize), description,
-              language);
+  const ProgramDescription description = DescriptionAt(image, info.headerOffset);
   EXPECT_EQ(description.kind, DescKind::kHeaderText);
   EXPECT_EQ(description.deviceType, 17);
   EXPECT_EQ(description.text.substr(0, 33), "2.41 2026-12-15 KEYPAD ROUND TRIP");
+
+  // A device finds the description in its program area, above the loader's
+  // own blocks: the header itself or a copy of it, byte for byte.
+  EXPECT_GE(info.descriptionOffset, static_cast<std::uint32_t>(info.firstBlock) * kBlockSize);
+  EXPECT_LE(info.descriptionOffset + kHeaderSize, info.ProgramAreaBytes());
+  EXPECT_EQ(info.DescriptionIsCopy(), info.headerOffset >= info.ProgramAreaBytes());
+  EXPECT_TRUE(std::equal(image.begin() + info.headerOffset,
+                         image.begin() + info.headerOffset + kHeaderSize,
+                         image.begin() + info.descriptionOffset));
 
   if (info.signature == SignatureKind::kTable) {
     for (int block = 0; block < info.blocks; ++block) {
@@ -64,14 +77,28 @@ TEST_P(EveryClass, GeneratedProgramLeavesAnErasedEndOfTheProgramArea) {
   const std::size_t area = info.ProgramAreaBytes();
   const std::size_t filled = area / kBlockSize * 3 / 4 * kBlockSize;
   const auto expected = GeneratedProgram(7, filled);
-  // The header may lie inside the filled part; compare around it.
+  // The header or its copy lies in the program area; compare around it.
   for (std::size_t i = 0; i < filled; ++i) {
-    if (i >= info.headerOffset && i < info.headerOffset + kHeaderSize) continue;
+    if (InDescription(info, i)) continue;
     ASSERT_EQ(image[i], expected[i]) << "offset " << i;
   }
   for (std::size_t i = filled; i < area; ++i) {
-    if (i >= info.headerOffset && i < info.headerOffset + kHeaderSize) continue;
+    if (InDescription(info, i)) continue;
     ASSERT_EQ(image[i], 0xFF) << "offset " << i;
+  }
+}
+
+// A program area full of data is accepted; the header, or its copy where
+// the header lies outside the area, replaces the data where it stands.
+TEST_P(EveryClass, DescriptionInTheProgramAreaReplacesTheDataThere) {
+  const ImageClassInfo& info = ClassInfo(GetParam());
+  ImageRequest request = KeypadRequest(info.id);
+  request.programData = std::vector<std::uint8_t>(info.ProgramAreaBytes(), 0x5A);
+  const auto image = MakeImage(request, PackageSettings{});
+  EXPECT_EQ(DescriptionAt(image, info.descriptionOffset).kind, DescKind::kHeaderText);
+  for (std::size_t i = 0; i < info.ProgramAreaBytes(); ++i) {
+    if (InDescription(info, i)) continue;
+    ASSERT_EQ(image[i], 0x5A) << "offset " << i;
   }
 }
 
@@ -91,29 +118,14 @@ TEST(ImageMaker, ProgramDataStartsTheImageAndTheRestIsErased) {
   const auto image = MakeImage(request, PackageSettings{});
   const ImageClassInfo& info = ClassInfo(ImageClass::kC32);
   EXPECT_EQ(std::vector<std::uint8_t>(image.begin(), image.begin() + 5), *request.programData);
-  EXPECT_TRUE(std::all_of(image.begin() + 5, image.begin() + info.ProgramAreaBytes(),
+  // Up to the copy of the header at the end of the program area.
+  ASSERT_EQ(info.descriptionOffset + kHeaderSize, info.ProgramAreaBytes());
+  EXPECT_TRUE(std::all_of(image.begin() + 5, image.begin() + info.descriptionOffset,
                           [](std::uint8_t b) { return b == 0xFF; }));
   // Between the end of the signature table and the header nothing is written.
   const auto tableEnd = image.begin() + info.signatureTableOffset + 4 * info.blocks;
   EXPECT_TRUE(std::all_of(tableEnd, image.begin() + info.headerOffset,
                           [](std::uint8_t b) { return b == 0xFF; }));
-}
-
-TEST(ImageMaker, HeaderInsideTheProgramAreaReplacesTheDataThere) {
-  for (const ImageClass c :
-       {ImageClass::kB120, ImageClass::kC28, ImageClass::kC56, ImageClass::kD512}) {
-    const ImageClassInfo& info = ClassInfo(c);
-    ASSERT_TRUE(HeaderInsideProgramArea(info));
-    ImageRequest request = KeypadRequest(c);
-    request.programData = std::vector<std::uint8_t>(info.ProgramAreaBytes(), 0x00);
-    const auto image = MakeImage(request, PackageSettings{});
-    ProgramDescription description;
-    std::uint8_t language = 0;
-    ParseHeader(ShortStr::FromBytes(image.data() + info.headerOffset, kHeaderSize), description,
-                language);
-    EXPECT_EQ(description.kind, DescKind::kHeaderText) << info.name;
-    EXPECT_EQ(image[info.headerOffset + kHeaderSize], 0x00) << info.name;
-  }
 }
 
 TEST(ImageMaker, OptionBytesAsAsked) {
@@ -144,14 +156,6 @@ TEST(ImageMaker, RefusesWhatTheClassCannotCarry) {
   ImageRequest badDate = KeypadRequest(ImageClass::kA32);
   badDate.header.date = "2026-1-15";
   EXPECT_THROW(MakeImage(badDate, PackageSettings{}), PackError);
-}
-
-TEST(ImageMaker, ProgramAreaFullOfDataIsAccepted) {
-  ImageRequest request = KeypadRequest(ImageClass::kC8);
-  request.programData =
-      std::vector<std::uint8_t>(ClassInfo(ImageClass::kC8).ProgramAreaBytes(), 0x5A);
-  const auto image = MakeImage(request, PackageSettings{});
-  EXPECT_EQ(image[ClassInfo(ImageClass::kC8).ProgramAreaBytes() - 1], 0x5A);
 }
 
 TEST(ImageMaker, GeneratorIsDeterministicAndSeedDependent) {

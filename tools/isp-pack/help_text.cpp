@@ -13,7 +13,9 @@ Commands:
       area), or by default a generator seeded with N (default 1) filling the
       first three quarters of the program area; the rest stays erased (0xFF).
       Header options (64-byte header at the class's header offset, written
-      over the data):
+      over the data; classes whose header lies beyond the program area, B24
+      B52 B56 B248 B504 C8 C32 C130, also get a copy of it over the last 64
+      bytes of the program area, where a device finds its description):
         --kind 1..4        header kind; default 3, or 4 when --lang is given
         --type N           device type code 0..255 (kinds 3, 4; default 0)
         --version d.dd     version (default 1.00)

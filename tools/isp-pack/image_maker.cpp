@@ -48,6 +48,11 @@ void PlaceHeader(const ImageRequest& request, const ImageClassInfo& info,
     throw PackError(std::string("bad header: ") + e.what());
   }
   std::copy(header.begin(), header.end(), image.begin() + info.headerOffset);
+  // Where the header lies outside the program area, a device would keep the
+  // description of whatever it held before: the copy travels with the blocks.
+  if (info.DescriptionIsCopy()) {
+    std::copy(header.begin(), header.end(), image.begin() + info.descriptionOffset);
+  }
 }
 
 // A header-less image must parse as invalid at both header positions, or the

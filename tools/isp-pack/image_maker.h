@@ -39,8 +39,10 @@ struct ImageRequest {
 
 // Builds the image: program data, then the header (or the solved tail), the
 // option bytes and last the signature table, so that the table covers every
-// byte as it finally stands. Unset bytes are 0xFF. PackError on a request
-// that the class cannot carry.
+// byte as it finally stands. A header, and the copy of it that classes with
+// the header outside the program area carry at the end of that area, replace
+// the program data where they stand. Unset bytes are 0xFF. PackError on a
+// request that the class cannot carry.
 std::vector<std::uint8_t> MakeImage(const ImageRequest& request, const PackageSettings& settings);
 
 // The deterministic filler of the program area.

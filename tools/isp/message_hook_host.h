@@ -6,18 +6,22 @@
 
 namespace isp {
 
-// A host that does one more thing whenever the window's messages are
-// processed: the console looks there for Ctrl+C, as the window would for
-// Escape, so that a run notices it at its next wait.
+// A host through which the front end takes part in every turn of the
+// message loop that the core makes: the window draws the shell's state just
+// before its messages are processed, so that a change (AllDisable, AllEnable)
+// shows at once; the console looks for Ctrl+C just after, as the window
+// would for Escape, so that a run notices it at its next wait.
 class MessageHookHost final : public Host {
  public:
   explicit MessageHookHost(Host& host) : host_(host) {}
 
+  std::function<void()> beforeMessages;
   std::function<void()> afterMessages;
 
   std::uint32_t TickCount() override { return host_.TickCount(); }
   void Sleep(std::uint32_t ms) override { host_.Sleep(ms); }
   void ProcessMessages() override {
+    if (beforeMessages) beforeMessages();
     host_.ProcessMessages();
     if (afterMessages) afterMessages();
   }

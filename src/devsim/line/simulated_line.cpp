@@ -16,7 +16,7 @@ std::uint64_t SimulatedLine::ClockNs() const {
   return clock_.Now() * kNsPerMs;
 }
 
-void SimulatedLine::CatchUp() {
+void SimulatedLine::CatchUp() const {
   wire_.RunTo(ClockNs());
   for (const ToolArrival& a : wire_.TakeArrivals()) {
     // A port that disappeared while open hears nothing more, even once the
@@ -44,6 +44,11 @@ void SimulatedLine::DamageToolCharacter(std::uint64_t after) {
   wire_.DamageToolCharacter(after);
 }
 
+bool SimulatedLine::IsOpen() const {
+  CatchUp();
+  return Alive();
+}
+
 std::optional<LineSetting> SimulatedLine::ToolLine() const {
   if (!open_) return std::nullopt;
   return toolLine_;
@@ -69,8 +74,7 @@ bool SimulatedLine::Open(const std::string& name, std::uint32_t baud, Parity par
 void SimulatedLine::Close() {
   CatchUp();
   if (!open_) return;
-  const bool dead = wire_.PortEpoch() != epochAtOpen_;
-  if (!dead && wire_.ToolIdleNs() > ClockNs()) {
+  if (Alive() && wire_.ToolIdleNs() > ClockNs()) {
     // The last characters leave the port before it closes.
     clock_.AdvanceTo((wire_.ToolIdleNs() + kNsPerMs - 1) / kNsPerMs);
     CatchUp();
@@ -82,7 +86,7 @@ void SimulatedLine::Close() {
 
 bool SimulatedLine::ReadByte(std::uint8_t& b) {
   CatchUp();
-  if (!open_ || received_.empty()) return false;
+  if (!Alive() || received_.empty()) return false;
   b = received_.front();
   received_.pop_front();
   readSinceWait_ = true;
@@ -91,7 +95,7 @@ bool SimulatedLine::ReadByte(std::uint8_t& b) {
 
 bool SimulatedLine::Write(const std::uint8_t* data, std::size_t count) {
   CatchUp();
-  if (!open_ || wire_.PortEpoch() != epochAtOpen_ || data == nullptr) return false;
+  if (!Alive() || data == nullptr) return false;
   for (std::size_t i = 0; i < count; ++i) wire_.ToolSends(data[i], toolLine_);
   return true;
 }
@@ -106,7 +110,7 @@ void SimulatedLine::SetRts(bool on) {
 
 bool SimulatedLine::WaitReadable(int ms) {
   CatchUp();
-  if (!open_) {
+  if (!Alive()) {
     if (ms > 0) clock_.Advance(static_cast<std::uint64_t>(ms));
     return false;
   }

@@ -28,8 +28,8 @@ namespace isp::devsim {
 // Like the product's port, Close lets the written characters leave before
 // the port closes, and opening or closing discards what has arrived. While
 // the port is absent (a USB module switching over, the vanishing-port fault)
-// it is not listed and does not open, and a port that was open then stays
-// dead until it is closed.
+// it is not listed and does not open, and a port that was open then is dead:
+// it reports itself closed, as the product's port does, until it is closed.
 class SimulatedLine final : public SerialPort {
  public:
   SimulatedLine(LineClock& clock, SimulatedDevice& device, const LineFaults& faults = {},
@@ -49,7 +49,7 @@ class SimulatedLine final : public SerialPort {
   std::vector<std::string> ListPorts() override;
   bool Open(const std::string& name, std::uint32_t baud, Parity parity) override;
   void Close() override;
-  bool IsOpen() const override { return open_; }
+  bool IsOpen() const override;
   bool ReadByte(std::uint8_t& b) override;
   bool Write(const std::uint8_t* data, std::size_t count) override;
   void SetDtr(bool on) override;
@@ -66,15 +66,19 @@ class SimulatedLine final : public SerialPort {
 
  private:
   std::uint64_t ClockNs() const;
-  void CatchUp();
+  // Brings the wire and the device up to the clock's time. Every look at
+  // the line does, so the wire's state counts as part of the clock's world,
+  // not of the port's: a const look catches up too.
+  void CatchUp() const;
+  bool Alive() const { return open_ && wire_.PortEpoch() == epochAtOpen_; }
 
   LineClock& clock_;
-  DeviceWire wire_;
+  mutable DeviceWire wire_;
   std::string portName_;
   bool open_ = false;
   LineSetting toolLine_;
   std::uint64_t epochAtOpen_ = 0;
-  std::deque<std::uint8_t> received_;
+  mutable std::deque<std::uint8_t> received_;
   bool readSinceWait_ = false;
   bool dtr_ = false;
   bool rts_ = false;

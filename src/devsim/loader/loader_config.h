@@ -11,6 +11,9 @@
 
 namespace isp::devsim {
 
+// Device types whose loader the ISP-module update replaces.
+inline constexpr std::array<std::uint8_t, 2> kUpdatableModuleTypes = {40, 42};
+
 // Misbehaviour switched on for a test or a demonstration. Lost or damaged
 // bytes on the wire belong to the line model, not here.
 struct LoaderFaults {
@@ -23,6 +26,8 @@ struct LoaderFaults {
   // Comparison passes that follow block writes and report wrong signatures:
   // the first this many verifications fail.
   int wrongSignaturePasses = 0;
+  // The ISP-module update of a GSM module runs but leaves the old loader in place.
+  bool moduleUpdateFails = false;
 };
 
 // Delays of the loader's own work, in milliseconds of the line's clock.
@@ -57,10 +62,20 @@ struct LoaderConfig {
   // Answers the version request with the fixed reply that carries no
   // version; the loader then behaves as one older than every versioned one.
   bool oldVersionReply = false;
+  // The GSM modules of these types get their loader replaced by the
+  // ISP-module update, a program that installs a newer loader when it runs.
+  // A module whose loader is older than `moduleUpdateVersion` runs the
+  // program written to it when the restart command ends the session, and
+  // its loader comes back as that version. (The simulator runs no programs,
+  // so it takes whatever was written as the update: the updater never writes
+  // anything else to such a module.)
+  std::uint16_t moduleUpdateVersion = 109;
+
   // Initial flash contents: a program image of the class, or shorter (the
   // rest erased); empty means an erased device.
   std::vector<std::uint8_t> flash;
-  // Reported by "W" instead of the program header found in flash.
+  // Reported by "W" instead of the description found in flash, until the
+  // program area is erased: it describes the program the device holds.
   std::optional<std::array<std::uint8_t, kHeaderSize>> description;
 
   // Option bytes of classes C8, C32 and C130 and their read protection.

@@ -54,6 +54,7 @@ LoaderModel::Reply LoaderModel::DoErase(const Body& body) {
   } else {
     flash_.Erase(first, end);
   }
+  heldDescription_.reset();
   ++eraseCount_;
   return {{'+'}, config_.timing.eraseMs};
 }
@@ -89,6 +90,7 @@ LoaderModel::Reply LoaderModel::DoWrite(const Body& body) {
   const std::span<const std::uint8_t, kBlockSize> data(body.data() + 1 + addressBytes, kBlockSize);
   if (!flash_.Program(*block, data)) Record(ViolationKind::kWriteOverData, body[0], address);
   writtenSincePass_ = true;
+  programWritten_ = true;
   return {{'+'}, config_.timing.blockWriteMs};
 }
 

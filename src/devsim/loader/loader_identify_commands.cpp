@@ -25,11 +25,11 @@ std::uint8_t Sum(const std::uint8_t* bytes, std::size_t n) {
 
 LoaderModel::Reply LoaderModel::DoVersion(const Body& body) {
   if (body.size() != 1) return Refuse();
-  if (config_.oldVersionReply) {
+  if (oldVersionReply_) {
     const auto& fixed = protocol::kOldVersionReply;
     return {{fixed.begin(), fixed.end()}, 0};
   }
-  const int v = config_.version;
+  const int v = version_;
   std::vector<std::uint8_t> reply = {'v', static_cast<std::uint8_t>('0' + v / 100), '.',
                                      static_cast<std::uint8_t>('0' + v / 10 % 10),
                                      static_cast<std::uint8_t>('0' + v % 10)};
@@ -59,10 +59,14 @@ LoaderModel::Reply LoaderModel::DoCheckClose(const Body& body) {
   return Ack();
 }
 
+// The loader reports the description in its flash (or the one configured
+// for the program it was given, until that is erased), so that a written
+// program area brings the description of its program along; an erased
+// device has none.
 std::array<std::uint8_t, kHeaderSize> LoaderModel::Description() const {
-  if (config_.description) return *config_.description;
+  if (heldDescription_) return *heldDescription_;
   const auto& bytes = flash_.Bytes();
-  std::size_t offset = info_->headerOffset;
+  std::size_t offset = info_->descriptionOffset;
   if (Family() == 'A') {
     // The loader reports the program's header wherever the program keeps it.
     ProgramDescription description;
@@ -144,7 +148,22 @@ LoaderModel::Reply LoaderModel::DoRestart(const Body& body) {
   if (body.size() != 1) return Refuse();
   running_ = false;
   prompting_ = false;
+  RunModuleUpdate();
   return Ack();
+}
+
+// The device now runs the program in its flash; on a GSM module waiting for
+// its ISP-module update, a program written in this session is that update,
+// and it installs the newer loader.
+void LoaderModel::RunModuleUpdate() {
+  const auto& types = kUpdatableModuleTypes;
+  const bool updatable = std::find(types.begin(), types.end(), config_.deviceType) != types.end();
+  if (!updatable || !programWritten_ || Version() >= config_.moduleUpdateVersion ||
+      config_.faults.moduleUpdateFails) {
+    return;
+  }
+  version_ = config_.moduleUpdateVersion;
+  oldVersionReply_ = false;
 }
 
 }  // namespace isp::devsim

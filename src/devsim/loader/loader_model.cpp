@@ -37,8 +37,13 @@ LoaderModel::LoaderModel(LoaderConfig config)
     : config_(std::move(config)),
       info_(&ClassInfo(config_.imageClass)),
       rules_(&RulesOf(config_.imageClass)),
-      flash_(*info_, config_.flash) {
-  if (config_.version > 999) throw std::invalid_argument("loader version must be 0..999");
+      version_(config_.version),
+      oldVersionReply_(config_.oldVersionReply),
+      flash_(*info_, config_.flash),
+      heldDescription_(config_.description) {
+  if (config_.version > 999 || config_.moduleUpdateVersion > 999) {
+    throw std::invalid_argument("loader versions must be 0..999");
+  }
   optionBytes_ = InitialOptionBytes(config_, *info_);
   readProtected_ = config_.readProtected;
   registers_ = config_.optionRegisters.value_or(rules_->neededRegisters);
@@ -59,6 +64,7 @@ std::vector<std::uint8_t> LoaderModel::Start(const LoaderStartOptions& options) 
   dataUnlocked_ = programUnlocked_ = false;
   registerSelects_ = 0;
   eraseCount_ = 0;
+  programWritten_ = false;
   speedWord_.reset();
   prompting_ = options.announcement == LoaderAnnouncement::kPrompts;
   msToPrompt_ = config_.timing.promptIntervalMs;

@@ -33,7 +33,7 @@ namespace isp::devsim {
 class LoaderModel {
  public:
   // Throws std::invalid_argument for a flash image longer than the class's
-  // image or a version above 999.
+  // image or a loader version (or update version) above 999.
   explicit LoaderModel(LoaderConfig config);
 
   // The loader takes the line (its application handed over, or power-on):
@@ -94,7 +94,7 @@ class LoaderModel {
   void SendReadyText();
   bool RefusalFaultStrikes(const Body& body);
   void Record(ViolationKind kind, std::uint8_t command, std::uint32_t address = 0);
-  int Version() const { return config_.oldVersionReply ? 0 : config_.version; }
+  int Version() const { return oldVersionReply_ ? 0 : version_; }
   char Family() const { return info_->family; }
 
   static Reply Ack() { return {{'+'}, 0}; }
@@ -111,6 +111,7 @@ class LoaderModel {
   Reply DoMode(const Body& body);
   Reply DoResync(const Body& body);
   Reply DoRestart(const Body& body);
+  void RunModuleUpdate();
   std::array<std::uint8_t, kHeaderSize> Description() const;
   std::array<std::uint8_t, 4> PassSignature(int block);
 
@@ -135,7 +136,11 @@ class LoaderModel {
   LoaderConfig config_;
   const ImageClassInfo* info_;
   const ClassRules* rules_;
+  std::uint16_t version_;  // an ISP-module update changes these two
+  bool oldVersionReply_;
   DeviceFlash flash_;
+  // The configured description, while the program it describes is in flash.
+  std::optional<std::array<std::uint8_t, kHeaderSize>> heldDescription_;
   std::array<std::uint8_t, kOptionByteCount> optionBytes_{};
   bool readProtected_ = false;
   std::array<std::uint8_t, 3> registers_{};
@@ -165,6 +170,7 @@ class LoaderModel {
   bool programUnlocked_ = false;
   int registerSelects_ = 0;
   int eraseCount_ = 0;
+  bool programWritten_ = false;  // a block was written in this session
   std::optional<std::uint16_t> speedWord_;
 };
 

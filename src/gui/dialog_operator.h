@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+#include "common/operator_interface.h"
+#include "gui/card_address_dialog.h"
+#include "gui/choice_dialog.h"
+#include "gui/port_dialog.h"
+#include "gui/question_box.h"
+
+namespace isp {
+
+// The operator at the window: questions in message boxes over the window,
+// choices in the three dialogs made at start-up. A choice dialog confirmed
+// with nothing selected shows again, so a choice is always an entry of the
+// list or a cancel. With `answerYes` (--yes) every question is answered Yes
+// without a box; a notice is still shown.
+class DialogOperator final : public Operator {
+ public:
+  DialogOperator(QWidget* window, PortDialog& ports, ChoiceDialog& choice,
+                 CardAddressDialog& cardAddress, bool answerYes = false)
+      : window_(window),
+        ports_(ports),
+        choice_(choice),
+        cardAddress_(cardAddress),
+        answerYes_(answerYes) {}
+
+  bool AskUser(const std::string& text, AskKind kind) override {
+    if (answerYes_ && kind != AskKind::kInformation) return true;
+    return AskUserBox(text, kind, window_);
+  }
+  std::optional<int> ChooseItem(const ChoiceRequest& request) override {
+    return choice_.Ask(request);
+  }
+  std::optional<PortChoice> ChoosePort(const PortRequest& request) override {
+    return ports_.Ask(request);
+  }
+  std::optional<std::uint8_t> ChooseCardAddress(std::uint8_t preselected) override {
+    return cardAddress_.Ask(preselected);
+  }
+
+ private:
+  QWidget* window_;
+  PortDialog& ports_;
+  ChoiceDialog& choice_;
+  CardAddressDialog& cardAddress_;
+  bool answerYes_;
+};
+
+}  // namespace isp

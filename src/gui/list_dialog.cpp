@@ -1,0 +1,41 @@
+#include "gui/list_dialog.h"
+
+namespace isp {
+
+namespace {
+constexpr int kVisibleEntries = 12;
+}
+
+ListDialog::ListDialog(const ListDialogLayout& layout, QWidget* parent) : QDialog(parent) {
+  SetUpFixedDialog(*this, layout.client.width(), layout.client.height());
+  list_ = new QComboBox(this);
+  list_->setGeometry(layout.list);
+  list_->setEditable(false);
+  list_->setMaxVisibleItems(kVisibleEntries);
+  buttons_ = AddOkCancel(*this, layout.ok, layout.cancel);
+  setTabOrder(list_, buttons_.ok);
+  setTabOrder(buttons_.ok, buttons_.cancel);
+}
+
+void ListDialog::SetEntries(const std::vector<ChoiceItem>& entries) {
+  list_->clear();
+  for (const auto& entry : entries) {
+    list_->addItem(QString::fromStdString(entry.text), entry.number);
+  }
+  list_->setCurrentIndex(-1);
+}
+
+std::optional<int> ListDialog::AskForEntry(int selected) {
+  list_->setCurrentIndex(selected);
+  for (;;) {
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    if (list_->currentIndex() >= 0) return list_->currentData().toInt();
+  }
+}
+
+void ListDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  list_->setFocus();
+}
+
+}  // namespace isp

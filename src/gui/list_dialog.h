@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <optional>
+#include <vector>
+
+#include "common/operator_interface.h"
+#include "gui/dialog_frame.h"
+
+namespace isp {
+
+// Where a list dialog's controls go (pixels at 96 dpi).
+struct ListDialogLayout {
+  QSize client;
+  QRect list;
+  QRect ok;
+  QRect cancel;
+};
+
+// A modal dialog that picks one entry of a drop-down list, each entry
+// carrying a number: the base of the choice and card-address dialogs.
+class ListDialog : public QDialog {
+ public:
+  QComboBox* List() const { return list_; }
+  QPushButton* OkButton() const { return buttons_.ok; }
+  QPushButton* CancelButton() const { return buttons_.cancel; }
+
+ protected:
+  ListDialog(const ListDialogLayout& layout, QWidget* parent);
+
+  // Replaces the entries, in the order given, none selected.
+  void SetEntries(const std::vector<ChoiceItem>& entries);
+  // Shows the dialog with entry `selected` (-1: none) until it is cancelled
+  // or confirmed with an entry selected: OK with nothing selected shows it
+  // again. The number of the entry, or nothing on Cancel.
+  std::optional<int> AskForEntry(int selected);
+
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QComboBox* list_;
+  OkCancelButtons buttons_;
+};
+
+}  // namespace isp

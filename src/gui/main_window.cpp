@@ -1,0 +1,183 @@
+#include "gui/main_window.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+#include <QShortcut>
+#include <algorithm>
+
+#include "gui/button_icons.h"
+
+namespace isp {
+
+namespace {
+
+constexpr int kAboveCentre = 120;
+constexpr int kVersionPixelSize = 15;
+constexpr int kNoticeWidth = 512;
+
+ImageButton* AddButton(QWidget* window, int left, const char* hint) {
+  auto* button = new ImageButton(window);
+  button->move(left, 8);
+  button->setToolTip(QString::fromLatin1(hint));
+  return button;
+}
+
+QCheckBox* AddBox(QWidget* window, int top, const char* caption) {
+  auto* box = new QCheckBox(QString::fromLatin1(caption), window);
+  box->setGeometry(8, top, 233, 17);
+  // Opaque: it lies over the lower lines of the status panel.
+  box->setAutoFillBackground(true);
+  return box;
+}
+
+QLabel* AddPanel(QStatusBar* bar, int stretch) {
+  auto* panel = new QLabel(bar);
+  panel->setFrameShape(QFrame::Panel);
+  panel->setFrameShadow(QFrame::Sunken);
+  // A text longer than the panel is cut at its edge instead of widening it.
+  panel->setMinimumWidth(1);
+  bar->addWidget(panel, stretch);
+  return panel;
+}
+
+// The pictures of a button in its two states.
+struct ButtonIcons {
+  const char* active;
+  const char* inactive;
+};
+
+void ShowButton(ImageButton* button, bool active, const ButtonIcons& icons) {
+  if (active) {
+    button->KWenable(icons.active);
+  } else {
+    button->KWdisable(icons.inactive);
+  }
+}
+
+}  // namespace
+
+QPoint MainWindowPlacement(QSize screen, QSize window) {
+  int top = (screen.height() - window.height()) / 2;
+  top = top >= kAboveCentre ? top - kAboveCentre : 0;
+  const int left = std::max(0, (screen.width() - window.width()) / 2);
+  return {left, top};
+}
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(QStringLiteral("ISP"));
+  // Sizes are pixels at 96 dpi; the toolkit scales them on denser screens.
+  setFixedSize(kClientWidth, kClientHeight);
+
+  open_ = AddButton(this, 8, "Open file (Ctrl+O)");
+  open_->KWdisable(icon::kOpenInactive);
+  open_->hide();
+  program_ = AddButton(this, 48, "Program (Ctrl+P)");
+  program_->KWdisable(icon::kProgramInactive);
+  program_->SetClickHandler([this] {
+    if (onProgram_) onProgram_();
+  });
+  stop_ = AddButton(this, 88, "Stop (ESC)");
+  stop_->KWdisable(icon::kStopInactive);
+  stop_->SetClickHandler([this] {
+    if (onStop_) onStop_();
+  });
+
+  version_ = new QLabel(this);
+  version_->setGeometry(128, 7, 520, 33);
+  version_->setAlignment(Qt::AlignCenter);
+  version_->setAutoFillBackground(true);
+  QFont versionFont(QStringLiteral("Courier New"));
+  versionFont.setStyleHint(QFont::TypeWriter);
+  versionFont.setFixedPitch(true);
+  versionFont.setPixelSize(kVersionPixelSize);
+  versionFont.setBold(true);
+  version_->setFont(versionFont);
+
+  panel_ = new StatusPanelView(this);
+  panel_->setGeometry(8, 52, 640, 208);
+  panel_->SetTitleHandler(
+      [this](const std::string& title) { setWindowTitle(QString::fromStdString(title)); });
+
+  // Made after the panel: they lie over its lower edge.
+  manual_ = AddBox(this, 231, "&Manual program select");
+  noScan_ = AddBox(this, 248, "Do &not scan COM ports");
+
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setGeometry(0, 268, kClientWidth, 24);
+  statusBar_->setSizeGripEnabled(false);
+  statusBar_->setFocusPolicy(Qt::NoFocus);
+  notice_ = AddPanel(statusBar_, 0);
+  notice_->setFixedWidth(kNoticeWidth);
+  port_ = AddPanel(statusBar_, 1);
+  SetPortPanel(" ");
+
+  AddShortcuts();
+}
+
+void MainWindow::AddShortcuts() {
+  // Ctrl+O belongs to Open, which is never active: it does nothing.
+  new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this, [] {});
+  new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this, [this] {
+    if (program_->Active() && onProgram_) onProgram_();
+  });
+  new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] {
+    if (stop_->Active() && onStop_) onStop_();
+  });
+}
+
+void MainWindow::Apply(const WindowControls& controls) {
+  ShowButton(open_, controls.open, {icon::kOpenInactive, icon::kOpenInactive});
+  open_->setVisible(controls.openShown);
+  ShowButton(program_, controls.program, {icon::kProgramActive, icon::kProgramInactive});
+  ShowButton(stop_, controls.stop, {icon::kStopActive, icon::kStopInactive});
+  manual_->setVisible(controls.manualBox);
+  noScan_->setVisible(controls.noScanBox);
+  // Only the controls that take input: disabling the window itself would
+  // disable its dialogs and message boxes too (they are its children), and a
+  // run that disabled the window may still ask a question; the panel and
+  // the labels keep their colours.
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{open_, program_, stop_, manual_, noScan_}) {
+    control->setEnabled(controls.windowEnabled);
+  }
+}
+
+void MainWindow::SetVersionText(const std::string& text) {
+  version_->setText(QString::fromStdString(text));
+}
+
+void MainWindow::SetNotice(const std::string& notice) {
+  notice_->setText(QString::fromStdString(notice));
+}
+
+void MainWindow::SetPortPanel(const std::string& text) {
+  port_->setText(QString::fromStdString(text));
+}
+
+void MainWindow::PlaceOnScreen() {
+  const QScreen* shown = screen();
+  if (shown == nullptr) return;
+  const QSize frame = frameGeometry().size().expandedTo(size());
+  move(shown->geometry().topLeft() + MainWindowPlacement(shown->geometry().size(), frame));
+}
+
+void MainWindow::SetProgramHandler(std::function<void()> handler) {
+  onProgram_ = std::move(handler);
+}
+
+void MainWindow::SetStopHandler(std::function<void()> handler) {
+  onStop_ = std::move(handler);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (closeAllowed_ && !closeAllowed_()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+}  // namespace isp

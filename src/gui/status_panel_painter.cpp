@@ -1,0 +1,59 @@
+#include "gui/status_panel_painter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "run/run_events.h"
+
+namespace isp {
+
+namespace {
+
+void PaintLine(QPainter& painter, const StatusPanel& model, int n, const QFont& font,
+               const QFont& boldFont, const PanelColours& colours, const PanelGrid& grid,
+               int ascent) {
+  const std::string& text = model.LineText(n);
+  const int count = std::min(static_cast<int>(text.size()), model.Cols());
+  const int top = (n - 1) * grid.charH;
+  for (int j = 1; j <= count; ++j) {
+    const int left = (j - 1) * grid.charW;
+    painter.fillRect(left, top, grid.charW, grid.charH, QColor(colours.face));
+    const auto ch = static_cast<unsigned char>(text[static_cast<std::size_t>(j - 1)]);
+    if (ch == ' ') continue;
+    const std::uint8_t attributes = model.Attr(n, j);
+    painter.setFont((attributes & attr::kBold) ? boldFont : font);
+    painter.setPen(QColor(AttributeColour(colours, attributes)));
+    painter.drawText(left, top + ascent, QString(QChar(ch)));
+  }
+}
+
+void ShadeRestOfLine(QPainter& painter, int line, int pct, int width, const PanelColours& colours,
+                     const PanelGrid& grid) {
+  const int from = width * pct / 100;
+  if (from >= width || grid.charH <= 2) return;
+  painter.save();
+  painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+  painter.fillRect(from, (line - 1) * grid.charH + 1, width - from, grid.charH - 2,
+                   QColor(colours.shade));
+  painter.restore();
+}
+
+}  // namespace
+
+void PaintStatusPanel(QImage& image, const StatusPanel& model, const QFont& font,
+                      const PanelColours& colours, const PanelGrid& grid) {
+  QPainter painter(&image);
+  const QSize size = image.deviceIndependentSize().toSize();
+  painter.fillRect(QRect(QPoint(0, 0), size), QColor(colours.face));
+  QFont boldFont = font;
+  boldFont.setBold(true);
+  const int ascent = QFontMetrics(font).ascent();
+  for (int n = 1; n <= model.Rows(); ++n) {
+    PaintLine(painter, model, n, font, boldFont, colours, grid, ascent);
+  }
+  if (const auto pct = model.ProgressShown(); pct && model.CurLine() > 0) {
+    ShadeRestOfLine(painter, model.CurLine(), *pct, size.width(), colours, grid);
+  }
+}
+
+}  // namespace isp

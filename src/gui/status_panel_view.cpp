@@ -1,0 +1,47 @@
+#include "gui/status_panel_view.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include "gui/status_panel_painter.h"
+
+namespace isp {
+
+StatusPanelView::StatusPanelView(QWidget* parent) : QWidget(parent), font_(StatusPanelFont()) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void StatusPanelView::SetModel(const StatusPanel* model) {
+  model_ = model;
+  Refresh();
+}
+
+PanelColours StatusPanelView::Colours() const {
+  return PanelColoursFor(palette().color(QPalette::Button), palette().color(QPalette::ButtonText));
+}
+
+void StatusPanelView::Refresh() {
+  repaint();
+}
+
+void StatusPanelView::Changed() {
+  Refresh();
+  if (model_ != nullptr && onTitle_) onTitle_(model_->Title());
+}
+
+void StatusPanelView::paintEvent(QPaintEvent*) {
+  const PanelColours colours = Colours();
+  const qreal ratio = devicePixelRatioF();
+  // Drawn off screen first: the progress shading ANDs with what is below
+  // it, which only an image is sure to support.
+  QImage image(size() * ratio, QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  if (model_ != nullptr) {
+    PaintStatusPanel(image, *model_, font_, colours, MeasurePanelGrid(font_, size()));
+  } else {
+    image.fill(QColor(colours.face));
+  }
+  QPainter(this).drawImage(0, 0, image);
+}
+
+}  // namespace isp

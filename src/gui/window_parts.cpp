@@ -1,0 +1,25 @@
+#include "gui/window_parts.h"
+
+namespace isp {
+
+namespace {
+
+StatusPanel PanelModelFor(const StatusPanelView& view) {
+  const PanelGrid grid = view.Grid();
+  return StatusPanel(grid.cols, grid.rows);
+}
+
+}  // namespace
+
+WindowParts::WindowParts(PortList& ports, const WindowOptions& options)
+    : portDialog(
+          ports, [this] { return window.NoScanBox()->isChecked(); }, &window),
+      choiceDialog(&window),
+      cardAddressDialog(&window),
+      op(&window, portDialog, choiceDialog, cardAddressDialog, options.answerYes),
+      panel(PanelModelFor(*window.Panel())) {
+  window.SetNotice(options.notice);
+  window.Panel()->SetModel(&panel);
+}
+
+}  // namespace isp

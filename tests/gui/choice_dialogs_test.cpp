@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "gui/card_address_dialog.h"
+#include "gui/choice_dialog.h"
+#include "gui/modal_script.h"
+
+namespace isp {
+namespace {
+
+using test::ShowingScript;
+
+std::vector<std::string> Entries(const QComboBox& list) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < list.count(); ++i) texts.push_back(list.itemText(i).toStdString());
+  return texts;
+}
+
+const ChoiceRequest kRequest{"Choose device",
+                             "Unknown program in file. Please choose device to continue.",
+                             {{"ZX keypad", 3}, {"alarm panel", 7}, {"Bell", 1}}};
+
+TEST(ChoiceDialog, ShowsTheEntriesSortedAndAnswersTheChosenOnesNumber) {
+  ChoiceDialog dialog;
+  ShowingScript script(dialog, {[&] {
+                         EXPECT_EQ(dialog.windowTitle(), "Choose device");
+                         EXPECT_EQ(dialog.Info()->text().toStdString(), kRequest.info);
+                         EXPECT_EQ(Entries(*dialog.List()),
+                                   (std::vector<std::string>{"alarm panel", "Bell", "ZX keypad"}));
+                         EXPECT_EQ(dialog.List()->currentIndex(), -1);
+                         EXPECT_EQ(dialog.focusWidget(), dialog.List());
+                         dialog.List()->setCurrentIndex(1);
+                         QTest::keyClick(&dialog, Qt::Key_Return);
+                       }});
+  EXPECT_EQ(dialog.Ask(kRequest), 1);
+}
+
+TEST(ChoiceDialog, OkWithNothingSelectedShowsItAgain) {
+  ChoiceDialog dialog;
+  ShowingScript script(dialog, {[&] { dialog.OkButton()->click(); },
+                                [&] {
+                                  dialog.List()->setCurrentIndex(2);
+                                  dialog.OkButton()->click();
+                                }});
+  EXPECT_EQ(dialog.Ask(kRequest), 3);
+  EXPECT_EQ(script.Showings(), 2);
+}
+
+TEST(ChoiceDialog, CancelAndEscapeAnswerNothing) {
+  ChoiceDialog dialog;
+  const std::function<void()> cancels[] = {
+      [&] { dialog.CancelButton()->click(); },
+      [&] { QTest::keyClick(&dialog, Qt::Key_Escape); },
+  };
+  for (const auto& cancel : cancels) {
+    ShowingScript script(dialog, {[&] {
+                           dialog.List()->setCurrentIndex(0);
+                           cancel();
+                         }});
+    EXPECT_FALSE(dialog.Ask(kRequest));
+    EXPECT_EQ(script.Showings(), 1);
+  }
+}
+
+TEST(CardAddressDialog, PreselectsTheCurrentAddressOrAuto) {
+  const struct {
+    std::uint8_t preselected;
+    const char* shown;
+  } cases[] = {{kCardAddressAuto, "auto"}, {0, "0"}, {15, "15"}, {16, "auto"}};
+  CardAddressDialog dialog;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int{c.preselected});
+    ShowingScript script(dialog, {[&] {
+                           EXPECT_EQ(dialog.windowTitle(), "Choose card address");
+                           EXPECT_EQ(dialog.List()->currentText().toStdString(), c.shown);
+                           dialog.OkButton()->click();
+                         }});
+    const auto answer = dialog.Ask(c.preselected);
+    EXPECT_EQ(answer, c.preselected > 15 ? kCardAddressAuto : c.preselected);
+  }
+}
+
+TEST(CardAddressDialog, OffersAutoThenZeroToFifteen) {
+  CardAddressDialog dialog;
+  std::vector<std::string> expected{"auto"};
+  for (int a = 0; a <= 15; ++a) expected.push_back(std::to_string(a));
+  EXPECT_EQ(Entries(*dialog.List()), expected);
+
+  ShowingScript script(dialog, {[&] {
+                                  dialog.List()->setCurrentIndex(10);
+                                  dialog.OkButton()->click();
+                                },
+                                [&] { dialog.CancelButton()->click(); }});
+  EXPECT_EQ(dialog.Ask(3), 9);
+  EXPECT_FALSE(dialog.Ask(3));
+}
+
+}  // namespace
+}  // namespace isp

@@ -1,0 +1,162 @@
+#include "gui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QTest>
+
+namespace isp {
+namespace {
+
+TEST(MainWindow, ControlsInTheirPlaces) {
+  MainWindow window;
+  EXPECT_EQ(window.windowTitle(), "ISP");
+  EXPECT_EQ(window.size(), QSize(656, 292));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  const struct {
+    const char* name;
+    QWidget* control;
+    QRect place;
+  } controls[] = {
+      {"Open", window.OpenButton(), {8, 8, 31, 31}},
+      {"Program", window.ProgramButton(), {48, 8, 31, 31}},
+      {"Stop", window.StopButton(), {88, 8, 31, 31}},
+      {"version", window.VersionLabel(), {128, 7, 520, 33}},
+      {"panel", window.Panel(), {8, 52, 640, 208}},
+      {"manual", window.ManualBox(), {8, 231, 233, 17}},
+      {"no scan", window.NoScanBox(), {8, 248, 233, 17}},
+  };
+  for (const auto& c : controls) EXPECT_EQ(c.control->geometry(), c.place) << c.name;
+  EXPECT_EQ(window.OpenButton()->toolTip(), "Open file (Ctrl+O)");
+  EXPECT_EQ(window.ProgramButton()->toolTip(), "Program (Ctrl+P)");
+  EXPECT_EQ(window.StopButton()->toolTip(), "Stop (ESC)");
+  EXPECT_EQ(window.ManualBox()->text(), "&Manual program select");
+  EXPECT_EQ(window.NoScanBox()->text(), "Do &not scan COM ports");
+  EXPECT_TRUE(window.VersionLabel()->font().bold());
+  EXPECT_TRUE(QFontInfo(window.VersionLabel()->font()).fixedPitch());
+  EXPECT_EQ(window.NoticePanel()->width(), 512);
+  EXPECT_EQ(window.PortPanel()->text(), " ");
+  EXPECT_TRUE(window.OpenButton()->isHidden());
+}
+
+TEST(MainWindow, ShowsTheStatesOfTheWindow) {
+  const struct {
+    const char* state;
+    WindowControls controls;
+  } states[] = {
+      {"no program", {false, false, false, false, false, false, true, true}},
+      {"idle, several programs", {true, false, false, false, true, true, true, true}},
+      {"idle, one program", {true, false, false, false, false, true, true, true}},
+      {"run by the operator", {false, true, false, false, false, false, true, true}},
+      {"automatic run", {false, false, false, false, false, false, false, true}},
+  };
+  MainWindow window;
+  QDialog question(&window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (const auto& s : states) {
+    SCOPED_TRACE(s.state);
+    window.Apply(s.controls);
+    EXPECT_EQ(window.ProgramButton()->Active(), s.controls.program);
+    EXPECT_EQ(window.ProgramButton()->IconName(), s.controls.program ? "IA_prog" : "II_prog");
+    EXPECT_EQ(window.StopButton()->Active(), s.controls.stop);
+    EXPECT_EQ(window.StopButton()->IconName(), s.controls.stop ? "IA_stop" : "II_stop");
+    EXPECT_FALSE(window.OpenButton()->Active());
+    EXPECT_FALSE(window.OpenButton()->isVisible());
+    EXPECT_EQ(window.ManualBox()->isVisible(), s.controls.manualBox);
+    EXPECT_EQ(window.NoScanBox()->isVisible(), s.controls.noScanBox);
+    for (const QWidget* control : std::initializer_list<const QWidget*>{
+             window.ProgramButton(), window.StopButton(), window.ManualBox(), window.NoScanBox()}) {
+      EXPECT_EQ(control->isEnabled(), s.controls.windowEnabled);
+    }
+    // An automatic run may still ask.
+    EXPECT_TRUE(question.isEnabled());
+  }
+}
+
+// A shown, active window that counts what its handlers were asked to do.
+struct WindowRig {
+  WindowRig() {
+    window.SetProgramHandler([this] { ++programs; });
+    window.SetStopHandler([this] { ++stops; });
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  void Set(bool program, bool stop) {
+    WindowControls controls;
+    controls.program = program;
+    controls.stop = stop;
+    window.Apply(controls);
+  }
+
+  MainWindow window;
+  int programs = 0;
+  int stops = 0;
+};
+
+TEST(MainWindow, ShortcutsActOnlyForActiveButtons) {
+  WindowRig rig;
+  rig.Set(false, false);
+  for (const Qt::Key key : {Qt::Key_P, Qt::Key_O}) {
+    QTest::keyClick(&rig.window, key, Qt::ControlModifier);
+  }
+  QTest::keyClick(&rig.window, Qt::Key_Escape);
+  EXPECT_EQ(rig.programs, 0);
+  EXPECT_EQ(rig.stops, 0);
+
+  rig.Set(true, false);
+  QTest::keyClick(&rig.window, Qt::Key_P, Qt::ControlModifier);
+  QTest::keyClick(&rig.window, Qt::Key_Escape);
+  QTest::keyClick(&rig.window, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(rig.programs, 1);
+  EXPECT_EQ(rig.stops, 0);
+
+  rig.Set(false, true);
+  QTest::keyClick(&rig.window, Qt::Key_P, Qt::ControlModifier);
+  QTest::keyClick(&rig.window, Qt::Key_Escape);
+  EXPECT_EQ(rig.programs, 1);
+  EXPECT_EQ(rig.stops, 1);
+}
+
+TEST(MainWindow, ClicksReachTheHandlersOfActiveButtons) {
+  WindowRig rig;
+  rig.Set(true, false);
+  QTest::mouseClick(rig.window.StopButton(), Qt::LeftButton, {}, QPoint(15, 15));
+  QTest::mouseClick(rig.window.ProgramButton(), Qt::LeftButton, {}, QPoint(15, 15));
+  EXPECT_EQ(rig.programs, 1);
+  EXPECT_EQ(rig.stops, 0);
+}
+
+TEST(MainWindow, ClosingIsRefusedWhileTheRuleSaysSo) {
+  MainWindow window;
+  bool allowed = false;
+  window.SetCloseRule([&] { return allowed; });
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  allowed = true;
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST(MainWindow, PlacedCentredAcrossAndAboveTheMiddle) {
+  const struct {
+    QSize screen;
+    QSize window;
+    QPoint place;
+  } cases[] = {
+      {{1920, 1080}, {656, 292}, {632, 274}},  // 394 above the centre by 120
+      {{1024, 532}, {656, 292}, {184, 0}},     // 120 would pass the top
+      {{1024, 532 + 2}, {656, 292}, {184, 1}},
+      {{600, 200}, {656, 292}, {0, 0}},  // smaller than the window
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MainWindowPlacement(c.screen, c.window), c.place)
+        << c.screen.width() << "x" << c.screen.height();
+  }
+}
+
+}  // namespace
+}  // namespace isp

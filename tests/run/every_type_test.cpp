@@ -1,0 +1,118 @@
+// Every device type of the catalogue, in every way it can be entered: a
+// device holding an older program is updated from the command line in
+// automation, and a second run finds the same program and writes nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "package/device_entry_table.h"
+#include "run/run_rig.h"
+
+namespace isp::runtest {
+namespace {
+
+// The loader classes go round, so that every family meets every kind of entry.
+// Types 6 and 57 put random bytes into their image before writing it, which
+// only a loader that checks blocks by their check (not by the image's
+// signature table) can verify: theirs are of family A.
+ImageClass ClassOf(std::uint8_t code) {
+  if (code == 6 || code == 57) return code == 6 ? ImageClass::kA32 : ImageClass::kA64;
+  const auto& classes = AllImageClasses();
+  return classes[code % classes.size()].id;
+}
+
+// The GSM modules 40 and 42 get an ISP-module update below loader 1.09;
+// here their loaders are new enough.
+std::uint16_t LoaderVersionOf(std::uint8_t code) {
+  return code == 40 || code == 42 ? 109 : 106;
+}
+
+// Distinct bytes for the loader's own blocks, which no run may touch.
+Bytes WithLoaderBlocks(Bytes flash, const ImageClassInfo& info) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(info.firstBlock) * kBlockSize; ++i) {
+    flash[i] = static_cast<std::uint8_t>(0xA5 ^ i);
+  }
+  return flash;
+}
+
+using TypeAndMode = std::tuple<std::uint8_t, bool>;
+
+class EveryType : public ::testing::TestWithParam<TypeAndMode> {};
+
+TEST_P(EveryType, OlderProgramIsReplacedThenFoundTheSame) {
+  const auto [code, restart] = GetParam();
+  const ImageClassInfo& info = ClassInfo(ClassOf(code));
+  const Bytes newer = ProgramImage(info.id, code, "1.01", 2);
+  const Bytes flashBefore = WithLoaderBlocks(ProgramImage(info.id, code, "1.00", 1), info);
+  devsim::DeviceSetup setup = devsim::integration::SetupFor(code, info.id);
+  setup.loader.flash = flashBefore;
+  setup.loader.version = LoaderVersionOf(code);
+  RunRig rig(setup, {newer});
+  rig.Auto();
+  rig.session.portOptions.restart = restart;
+
+  OperatorPrepares(rig, restart);
+  rig.Run();
+
+  EXPECT_EQ(rig.ExitCode(), 6);
+  EXPECT_TRUE(rig.session.contactFlag);
+  EXPECT_TRUE(rig.session.quitWhenDone);
+  // Types 6 and 57 carry four random bytes at the end of block 127.
+  Bytes written = newer;
+  if (code == 6 || code == 57) {
+    std::copy_n(rig.program.imageBuf.begin() + 16380, 4, written.begin() + 16380);
+    EXPECT_EQ(written[16382], static_cast<std::uint8_t>(~written[16380]));
+    EXPECT_EQ(written[16383], static_cast<std::uint8_t>(~written[16381]));
+    EXPECT_GE(written[16381], 28);
+  }
+  EXPECT_TRUE(FlashHolds(rig.Flash(), info, written, flashBefore));
+  const DeviceEntry& row = rig.sim.device.Row();
+  const std::string entryLine = restart ? std::string(row.onInstruction) : "Starting ISP mode";
+  EXPECT_TRUE(InOrder(rig.Lines(), {entryLine, "ISP module version", "Program version in hardware",
+                                    "Program version in file", "Erasing", "Blank checking",
+                                    "Programming", "Verifying", "Restarting", ""}));
+  EXPECT_FALSE(rig.HasLine("Comparing")) << "the descriptions already differ";
+  EXPECT_EQ(rig.WordsOf("", true), std::vector<std::string>{"program successfully updated"});
+  EXPECT_EQ(rig.events.lines.back().attributes.back(), attr::kSuccess);
+  EXPECT_FALSE(rig.ShowedFailure());
+  EXPECT_TRUE(rig.sim.op.questions.empty());
+  EXPECT_TRUE(rig.Loader().Violations().empty());
+  EXPECT_EQ(rig.events.exitCodes, std::vector<int>{6});
+
+  const std::vector<std::uint8_t> flashAfterWrite = rig.Flash();
+  rig.events.lines.clear();
+  OperatorPrepares(rig, restart);
+  rig.Run();
+
+  // The device now describes the program in its flash, wherever its class
+  // keeps the header.
+  const auto described = rig.WordsOf("Program version in hardware", true);
+  EXPECT_EQ(rig.ExitCode(), 5) << "the device describes itself as \""
+                               << (described.empty() ? "" : described.front()) << "\"";
+  EXPECT_TRUE(InOrder(rig.Lines(), {entryLine, "ISP module version", "Comparing", "Restarting"}));
+  EXPECT_EQ(rig.WordsOf("Comparing", true), std::vector<std::string>{"the same"});
+  EXPECT_FALSE(rig.HasLine("Erasing"));
+  EXPECT_FALSE(rig.HasLine("Programming"));
+  EXPECT_TRUE(rig.Flash() == flashAfterWrite) << "the second run wrote";
+  EXPECT_FALSE(rig.ShowedFailure());
+}
+
+std::vector<TypeAndMode> AllTypesAllModes() {
+  std::vector<TypeAndMode> cases;
+  for (const DeviceEntry& row : DeviceEntryTable()) {
+    // Types always entered by a power cycle have no entry from the application.
+    if (!RestartForced(row, false)) cases.emplace_back(row.code, false);
+    cases.emplace_back(row.code, true);
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, EveryType, ::testing::ValuesIn(AllTypesAllModes()),
+                         [](const auto& info) {
+                           return "Type" + std::to_string(std::get<0>(info.param)) +
+                                  (std::get<1>(info.param) ? "_Restart" : "_Application");
+                         });
+
+}  // namespace
+}  // namespace isp::runtest

@@ -1,0 +1,62 @@
+#include "updater_parts.h"
+
+#include <QFileInfo>
+#include <iostream>
+#include <vector>
+
+#include "gui/window_settings.h"
+#include "platform/serial_port_settings.h"
+#include "shell/com_port_names.h"
+
+namespace isp {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+}
+
+}  // namespace
+
+std::span<const SettingsSection> UpdaterSettingsSections() {
+  static const std::vector<SettingsSection> sections = {
+      PackageSettingsSection(), SerialSettingsSection(), PortsSettingsSection(), RunLimitsSection(),
+      WindowSettingsSection()};
+  return sections;
+}
+
+UpdaterLine::UpdaterLine(const UpdaterInputs& inputs)
+    : systemPort(ExtraPortsSetting(inputs.settings)),
+      trace(inputs.commandLine.trace
+                ? std::make_unique<TracingSerialPort>(systemPort, host, std::cerr)
+                : nullptr),
+      line(trace ? static_cast<SerialPort&>(*trace) : systemPort, host),
+      ports(line, host) {}
+
+Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op)
+    : link(line.line, line.host, op, events),
+      resources(CompiledInResources()),
+      loader(inputs.packageSettings, inputs.executablePath, resources, op,
+             inputs.commandLine.words),
+      window(session, link, line.ports, programs, line.host),
+      run{session, program, programs, loader, link, line.ports, events, op, window},
+      shell{session, program, programs, loader, link, line.ports, events, window},
+      handler(shell, [this] { Programowanie(run); }),
+      automation(ReadAutomation(inputs.commandLine, [&inputs](int number) {
+        return ComPortName(number, inputs.settings);
+      })) {
+  if (inputs.logFile != nullptr) events.Add(log.emplace(*inputs.logFile));
+  events.Add(window);
+  loader.SetClearStatusPanel([this] { events.Cleared(); });
+
+  run.limits = inputs.limits;
+  run.settings = &inputs.packageSettings;
+  run.languagePermission = [this, executableDir = FolderOf(inputs.executablePath),
+                            hashSeed = inputs.packageSettings.hashSeed](
+                               const ProgramDescription& device, const ProgramDescription& file) {
+    return RequestPermission(link, events, permissionClient, permissionSettings, executableDir,
+                             session.runChallenge, device, file, hashSeed);
+  };
+}
+
+}  // namespace isp

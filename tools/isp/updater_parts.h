@@ -1,0 +1,99 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "common/ini_file.h"
+#include "common/operator_interface.h"
+#include "console/status_log.h"
+#include "console/wire_trace.h"
+#include "link/link.h"
+#include "link/port_list.h"
+#include "link/serial_line.h"
+#include "message_hook_host.h"
+#include "package/loaded_program.h"
+#include "package/package_loader.h"
+#include "package/package_settings.h"
+#include "package/program_list.h"
+#include "package/resource_store.h"
+#include "platform/qt_host.h"
+#include "platform/qt_serial_port.h"
+#include "platform/qt_tcp_client.h"
+#include "run/permission.h"
+#include "run/programming_run.h"
+#include "run/run_events.h"
+#include "run/run_limits.h"
+#include "run/session.h"
+#include "shell/command_line.h"
+#include "shell/program_handler.h"
+#include "shell/shell_context.h"
+#include "shell/window_state.h"
+
+namespace isp {
+
+// What the command line and the settings files give the updater. Lives as
+// long as the updater's parts, which refer to it.
+struct UpdaterInputs {
+  std::string executablePath;
+  CommandLine commandLine;
+  IniFile settings;
+  PackageSettings packageSettings;
+  RunLimits limits;
+  std::ostream* logFile = nullptr;  // --log, opened; none without
+};
+
+// The sections of the settings file that isp reads, whichever front end
+// runs; a file with any other is refused.
+std::span<const SettingsSection> UpdaterSettingsSections();
+
+// The line to the device, made first, since the window's port dialog lists
+// the ports when it is made: the host (clock and message pump, with a hook
+// for the front end), the system's serial ports (traced with --trace), the
+// serial line and the port list.
+class UpdaterLine {
+ public:
+  explicit UpdaterLine(const UpdaterInputs& inputs);
+  UpdaterLine(const UpdaterLine&) = delete;
+  UpdaterLine& operator=(const UpdaterLine&) = delete;
+
+  QtHost qtHost;
+  MessageHookHost host{qtHost};
+  QtSerialPort systemPort;
+  std::unique_ptr<TracingSerialPort> trace;
+  SerialLine line;
+  PortList ports;
+};
+
+// The rest of the updater, made once the front end has its operator: the
+// run's events (with the status log of --log; the front end adds its own
+// consumers), the link, the package loader, the state that runs share, the
+// window state, the programming run with its language-change permission,
+// the shell, the Program handler and what the command line asks of the
+// start-up.
+class Updater {
+ public:
+  Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op);
+  Updater(const Updater&) = delete;
+  Updater& operator=(const Updater&) = delete;
+
+  RunEventFanout events;
+  std::optional<StatusLog> log;
+  Link link;
+  EmbeddedResourceStore resources;
+  PackageLoader loader;
+  Session session;
+  LoadedProgram program;
+  ProgramList programs;
+  WindowState window;
+  QtTcpClient permissionClient;
+  const PermissionSettings permissionSettings;
+  RunContext run;
+  ShellContext shell;
+  ProgramHandler handler;
+  const Automation automation;
+};
+
+}  // namespace isp

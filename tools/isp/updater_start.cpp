@@ -1,0 +1,72 @@
+// What every updater does before its front end, and the choice between them.
+#include <fstream>
+#include <iostream>
+
+#include "front_ends.h"
+#include "package/settings_files.h"
+#include "shell/list_command.h"
+
+namespace isp {
+
+namespace {
+
+int UsageError(const std::string& problem) {
+  std::cerr << "isp: " << problem << "\n" << UsageText();
+  return kUsageError;
+}
+
+}  // namespace
+
+bool WantsWindow(const CommandLine& commandLine) {
+  return !commandLine.console && !commandLine.list && !commandLine.help &&
+         commandLine.error.empty();
+}
+
+bool DisplayAvailable() {
+#if defined(_WIN32) || defined(__APPLE__)
+  return true;
+#else
+  return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#endif
+}
+
+int StartUpdater(const std::string& executablePath, const CommandLine& commandLine,
+                 FrontEnd frontEnd) {
+  if (commandLine.list) {
+    return RunListCommand(executablePath, commandLine, CompiledInResources(),
+                          UpdaterSettingsSections(), std::cout, std::cerr);
+  }
+  if (commandLine.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (!commandLine.error.empty()) return UsageError(commandLine.error);
+
+  UpdaterInputs inputs;
+  inputs.executablePath = executablePath;
+  inputs.commandLine = commandLine;
+  try {
+    inputs.settings =
+        LoadSettingsFiles(executablePath, commandLine.settingsFile, UpdaterSettingsSections());
+    inputs.packageSettings.ApplyIni(inputs.settings);
+    inputs.limits.ApplyIni(inputs.settings);
+  } catch (const SettingsError& e) {
+    std::cerr << "isp: " << e.what() << "\n";
+    return kUsageError;
+  }
+
+  std::ofstream logFile;
+  if (!commandLine.logFile.empty()) {
+    logFile.open(commandLine.logFile, std::ios::app);
+    if (!logFile) {
+      std::cerr << "isp: cannot open the log file " << commandLine.logFile << "\n";
+      return kUsageError;
+    }
+    inputs.logFile = &logFile;
+  }
+  return frontEnd(inputs);
+}
+
+}  // namespace isp
