@@ -56,6 +56,13 @@ inline constexpr char kPermissionRequestPhrase[] = "ISP-LANG-REQUEST";
 static_assert(sizeof(kPermissionRequestPhrase) - 1 == 16);
 inline constexpr char kPermissionAnswerPhrase[] = "LANG-GRANTED";
 static_assert(sizeof(kPermissionAnswerPhrase) - 1 == 12);
+// A server's definite no: the reply of a grant with this phrase in its place,
+// so that the updater need not try again.
+inline constexpr char kPermissionRefusalPhrase[] = "LANG-REFUSED";
+static_assert(sizeof(kPermissionRefusalPhrase) - 1 == 12);
+// Follows a program's description in the request when its language does not
+// show in the text (a language byte of the header, an identified program).
+inline constexpr char kPermissionLanguageMarker[] = " lang:";
 
 // Flash unlock of the B-family loaders: the key pair 0x45670123, 0xCDEF89AB
 // that the microcontroller maker publishes for its flash controller. Classes

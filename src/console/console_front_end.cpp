@@ -25,7 +25,7 @@ const char* ExitCodeMeaning(int exitCode) {
       "no run set an outcome",
       "no usable program",
       "the port did not open",
-      "the device was not reached",
+      "nothing was written: the device was not reached, or the run ended before comparing",
       "the update was not completed",
       "the device already holds this program",
       "the program was written and verified",

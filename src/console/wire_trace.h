@@ -26,6 +26,9 @@ class TracingSerialPort final : public SerialPort {
   TracingSerialPort& operator=(const TracingSerialPort&) = delete;
 
   std::vector<std::string> ListPorts() override { return port_.ListPorts(); }
+  bool SamePort(const std::string& a, const std::string& b) override {
+    return port_.SamePort(a, b);
+  }
   bool Open(const std::string& name, std::uint32_t baud, Parity parity) override;
   void Close() override;
   bool IsOpen() const override { return port_.IsOpen(); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 #include "common/operator_interface.h"
 #include "gui/card_address_dialog.h"
@@ -25,17 +27,28 @@ class DialogOperator final : public Operator {
         cardAddress_(cardAddress),
         answerYes_(answerYes) {}
 
+  // Brings the window up to date before a dialog or box covers it: the
+  // dialog's own event loop does not pass through the run's waits, where the
+  // window is otherwise drawn.
+  void SetBeforeShowing(std::function<void()> beforeShowing) {
+    beforeShowing_ = std::move(beforeShowing);
+  }
+
   bool AskUser(const std::string& text, AskKind kind) override {
     if (answerYes_ && kind != AskKind::kInformation) return true;
+    BeforeShowing();
     return AskUserBox(text, kind, window_);
   }
   std::optional<int> ChooseItem(const ChoiceRequest& request) override {
+    BeforeShowing();
     return choice_.Ask(request);
   }
   std::optional<PortChoice> ChoosePort(const PortRequest& request) override {
+    BeforeShowing();
     return ports_.Ask(request);
   }
   std::optional<std::uint8_t> ChooseCardAddress(std::uint8_t preselected) override {
+    BeforeShowing();
     return cardAddress_.Ask(preselected);
   }
 
@@ -45,6 +58,11 @@ class DialogOperator final : public Operator {
   ChoiceDialog& choice_;
   CardAddressDialog& cardAddress_;
   bool answerYes_;
+  std::function<void()> beforeShowing_;
+
+  void BeforeShowing() {
+    if (beforeShowing_) beforeShowing_();
+  }
 };
 
 }  // namespace isp

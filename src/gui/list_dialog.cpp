@@ -12,6 +12,9 @@ ListDialog::ListDialog(const ListDialogLayout& layout, QWidget* parent) : QDialo
   list_->setGeometry(layout.list);
   list_->setEditable(false);
   list_->setMaxVisibleItems(kVisibleEntries);
+  // Styles that drop the list down as a menu show every entry whatever the
+  // count says; as a plain list it keeps to the count and scrolls.
+  list_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   buttons_ = AddOkCancel(*this, layout.ok, layout.cancel);
   setTabOrder(list_, buttons_.ok);
   setTabOrder(buttons_.ok, buttons_.cancel);

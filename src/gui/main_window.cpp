@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "gui/button_icons.h"
+#include "gui/panel_look.h"
 
 namespace isp {
 
@@ -89,12 +90,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   version_->setGeometry(128, 7, 520, 33);
   version_->setAlignment(Qt::AlignCenter);
   version_->setAutoFillBackground(true);
-  QFont versionFont(QStringLiteral("Courier New"));
-  versionFont.setStyleHint(QFont::TypeWriter);
-  versionFont.setFixedPitch(true);
+  QFont versionFont;
   versionFont.setPixelSize(kVersionPixelSize);
   versionFont.setBold(true);
-  version_->setFont(versionFont);
+  version_->setFont(FixedPitchFont(versionFont));
 
   panel_ = new StatusPanelView(this);
   panel_->setGeometry(8, 52, 640, 208);
@@ -142,6 +141,20 @@ void MainWindow::Apply(const WindowControls& controls) {
   for (QWidget* control :
        std::initializer_list<QWidget*>{open_, program_, stop_, manual_, noScan_}) {
     control->setEnabled(controls.windowEnabled);
+  }
+  ShowTaskbarButton(controls.taskbarButton);
+}
+
+void MainWindow::ShowTaskbarButton(bool shown) {
+  // A tool window has no taskbar button. Changing the kind of a window takes
+  // it off the screen, so it is shown again at once; when the button comes
+  // back, the window also comes to the front, where the run's outcome is.
+  if (!isVisible() || windowFlags().testFlag(Qt::Tool) != shown) return;
+  setWindowFlag(Qt::Tool, !shown);
+  show();
+  if (shown) {
+    raise();
+    activateWindow();
   }
 }
 

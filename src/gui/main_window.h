@@ -35,6 +35,9 @@ class MainWindow final : public QWidget {
   // no input has its buttons and check boxes disabled; its dialogs and
   // message boxes stay usable.
   void Apply(const WindowControls& controls);
+  // Hides or shows the window's taskbar button; showing it brings the window
+  // to the front.
+  void ShowTaskbarButton(bool shown);
   void SetVersionText(const std::string& text);
   void SetNotice(const std::string& notice);
   // Status bar panel 1: the port of the run, or a blank.

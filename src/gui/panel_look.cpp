@@ -1,6 +1,9 @@
 #include "gui/panel_look.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QStringList>
 #include <algorithm>
 
 #include "run/run_events.h"
@@ -51,13 +54,30 @@ QRgb AttributeColour(const PanelColours& colours, std::uint8_t attributes) {
   return coloured ? colour : colours.text;
 }
 
-QFont StatusPanelFont() {
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::TypeWriter);
+QFont FixedPitchFont(QFont font) {
+  // The preferred face first; where the machine lacks it, or has only a
+  // stand-in that is not fixed-pitch in this style, the system's fixed font,
+  // then common fixed faces. Character cells must all be alike.
+  const QStringList families = {QStringLiteral("Courier New"),
+                                QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
+                                QStringLiteral("DejaVu Sans Mono"),
+                                QStringLiteral("Liberation Mono"), QStringLiteral("Noto Mono")};
+  // The hint keeps the font's strategy (no smoothing, for the panel).
+  font.setStyleHint(QFont::TypeWriter, font.styleStrategy());
   font.setFixedPitch(true);
+  for (const QString& family : families) {
+    font.setFamily(family);
+    if (QFontInfo(font).fixedPitch()) return font;
+  }
+  font.setFamily(families.front());
+  return font;
+}
+
+QFont StatusPanelFont() {
+  QFont font;
   font.setPointSize(kPanelPointSize);
   font.setStyleStrategy(QFont::NoAntialias);
-  return font;
+  return FixedPitchFont(font);
 }
 
 PanelGrid MeasurePanelGrid(const QFont& font, QSize size) {

@@ -32,6 +32,8 @@ QRgb AttributeColour(const PanelColours& colours, std::uint8_t attributes);
 // A fixed-pitch 10-point face, drawn without smoothing so that every pixel
 // of a character is either its colour or the background.
 QFont StatusPanelFont();
+// `font` (its size and weight) in a face that is fixed-pitch on this machine.
+QFont FixedPitchFont(QFont font);
 
 // The character cell of `font` (the size of one blank) and how many cells a
 // panel of `size` holds: at most 255 columns and 256 rows.

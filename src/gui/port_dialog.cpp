@@ -1,15 +1,25 @@
 #include "gui/port_dialog.h"
 
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 
 namespace isp {
 
 namespace {
 
-constexpr int kClientWidth = 280;
+// Windows port names (COM12) fit the narrow list; device paths elsewhere
+// (/dev/ttyUSB0, /dev/serial/by-id/...) need room, so the list is wider there
+// and everything to its right moves with it.
+#ifdef Q_OS_WIN
+constexpr int kWiderList = 0;
+#else
+constexpr int kWiderList = 180;
+#endif
+constexpr int kClientWidth = 280 + kWiderList;
 constexpr int kClientHeight = 172;
-const QRect kPortBoxPlace{14, 8, 98, 124};
+const QRect kPortBoxPlace{14, 8, 98 + kWiderList, 124};
 constexpr int kButtonLeft = 8;
 constexpr int kButtonTop = 8;
 constexpr int kButtonPitch = 18;
@@ -32,15 +42,15 @@ PortDialog::PortDialog(PortList& ports, std::function<bool()> noScan, QWidget* p
   portBox_->setGeometry(kPortBoxPlace);
   portBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   portBox_->setWidgetResizable(false);
-  slow_ = AddBox(*this, "&Slow mode", {128, 8, 137, 17});
-  restart_ = AddBox(*this, "&Restart", {128, 25, 137, 17});
-  direct_ = AddBox(*this, "&Direct connection", {128, 42, 137, 17});
+  slow_ = AddBox(*this, "&Slow mode", {128 + kWiderList, 8, 137, 17});
+  restart_ = AddBox(*this, "&Restart", {128 + kWiderList, 25, 137, 17});
+  direct_ = AddBox(*this, "&Direct connection", {128 + kWiderList, 42, 137, 17});
   direct_->hide();
   scan_ = new QPushButton(QStringLiteral("Sc&an"), this);
-  scan_->setGeometry(14, 139, 98, 25);
+  scan_->setGeometry(14, 139, 98 + kWiderList, 25);
   scan_->setAutoDefault(false);
   connect(scan_, &QPushButton::clicked, this, [this] { Rescan(); });
-  buttons_ = AddOkCancel(*this, {124, 139, 53, 25}, {184, 139, 88, 25});
+  buttons_ = AddOkCancel(*this, {124 + kWiderList, 139, 53, 25}, {184 + kWiderList, 139, 88, 25});
   setTabOrder(portBox_, slow_);
   setTabOrder(slow_, restart_);
   setTabOrder(restart_, direct_);
@@ -89,11 +99,14 @@ void PortDialog::MakeButtons() {
   const bool scrolls = panelHeight > portBox_->height() - 2 * portBox_->frameWidth();
   const int panelWidth = portBox_->width() - 2 * portBox_->frameWidth() -
                          (scrolls ? portBox_->verticalScrollBar()->sizeHint().width() : 0);
-  // Buttons as wide as the box allows: port names can be longer than COM12.
-  const int buttonWidth = std::max(kButtonWidth, panelWidth - kButtonLeft);
+  // A button takes a click on its mark and its name, so it is as wide as
+  // its name needs, and at most as wide as the box allows.
+  const int widest = std::max(kButtonWidth, panelWidth - kButtonLeft);
   for (int i = 0; i < count; ++i) {
     auto* button = new QRadioButton(QString::fromStdString(ports_.Caption(i)), portPanel_);
+    const int buttonWidth = std::clamp(button->sizeHint().width(), kButtonWidth, widest);
     button->setGeometry(kButtonLeft, kButtonTop + kButtonPitch * i, buttonWidth, kButtonHeight);
+    if (i > 0) ShowWholeName(*button, QString::fromStdString(ports_.PortName(i).str()));
     button->setEnabled(ports_.Enabled(i));
     button->setChecked(i == ports_.Checked());
     connect(button, &QRadioButton::toggled, this, [this, i](bool on) {
@@ -105,6 +118,23 @@ void PortDialog::MakeButtons() {
   portBox_->setWidget(portPanel_);
   for (int i = 1; i < count; ++i) setTabOrder(portButtons_[i - 1], portButtons_[i]);
   setTabOrder(portButtons_.back(), slow_);
+}
+
+void PortDialog::ShowWholeName(QRadioButton& button, const QString& name) {
+  // A name too long for its button keeps its start and its end (where
+  // names that share a folder differ); the tooltip always holds all of it.
+  button.setToolTip(name);
+  const QStyleOptionButton option = [&button] {
+    QStyleOptionButton o;
+    o.initFrom(&button);
+    return o;
+  }();
+  const int indicator = button.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option) +
+                        button.style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option);
+  const int room = button.width() - indicator;
+  if (button.fontMetrics().horizontalAdvance(name) > room) {
+    button.setText(button.fontMetrics().elidedText(name, Qt::ElideMiddle, room));
+  }
 }
 
 void PortDialog::FocusCheckedButton() {

@@ -51,6 +51,7 @@ class PortDialog final : public QDialog {
   // KWinit and CheckAvail on the model, then the buttons from it.
   void ListPorts();
   void MakeButtons();
+  void ShowWholeName(QRadioButton& button, const QString& name);
   void FocusCheckedButton();
   void SetControlsEnabled(bool enabled);
 

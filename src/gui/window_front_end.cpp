@@ -27,6 +27,7 @@ WindowFrontEnd::WindowFrontEnd(WindowParts& parts, ShellContext& shell, ProgramH
   window.SetProgramHandler([this] { ProgramClicked(); });
   window.SetStopHandler([this] { handler_.IstopClick(); });
   window.SetCloseRule([this] { return handler_.FormClose(); });
+  parts_.op.SetBeforeShowing([this] { Sync(); });
   QObject::connect(window.ManualBox(), &QCheckBox::toggled, &window,
                    [this](bool ticked) { shell_.session.manualProgramSelect = ticked; });
   QObject::connect(window.NoScanBox(), &QCheckBox::toggled, &window,

@@ -21,6 +21,8 @@ class WindowFrontEnd {
   // events that `shell` reports to.
   WindowFrontEnd(WindowParts& parts, ShellContext& shell, ProgramHandler& handler,
                  RunEventFanout& events);
+  // The dialogs outlive the front end: they no longer draw it.
+  ~WindowFrontEnd() { parts_.op.SetBeforeShowing(nullptr); }
   WindowFrontEnd(const WindowFrontEnd&) = delete;
   WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/operator_interface.h"
@@ -44,6 +45,25 @@ class Link {
   bool Clock24 = false;
 
   TransmitCipher cipher;
+
+  // Where nobody can press Stop (an automatic run), the answers to "Error -
+  // try again ?" come from a policy and a line may never fall quiet: these
+  // bound what would otherwise repeat for ever. None: an operator decides.
+  struct UnattendedBounds {
+    // Yes answers to the retry question within one command; the next
+    // failure ends the command as a No would.
+    int retryAnswers = 3;
+    // The longest ISPquiet waits for its second of silence.
+    std::uint32_t quietWaitMs = 30000;
+  };
+  std::optional<UnattendedBounds> unattended;
+  // The bound that ended a command or a wait, for the run to report: how
+  // many of what. None while no bound was reached.
+  struct ReachedBound {
+    std::uint32_t count;
+    std::string what;
+  };
+  std::optional<ReachedBound> boundReached;
 
   // For the routines built on the link (entry, comparison, run), which also
   // open and close the port and sleep.

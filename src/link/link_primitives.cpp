@@ -26,6 +26,9 @@ constexpr std::size_t kWakeLength = 8;
 constexpr std::uint16_t kWakeGapMs = 200;
 
 constexpr char kRetryQuestion[] = "Error - try again ?";
+// What the run reports when an unattended bound ended a command or a wait.
+constexpr char kRetryAnswersBound[] = "answers to \"Error - try again ?\"";
+constexpr char kQuietWaitBound[] = "ms waiting for a quiet line";
 
 // Loaders whose failed replies are worth showing to the operator.
 constexpr std::array kClassesListingReplies = {ImageClass::kC8, ImageClass::kC32,
@@ -63,12 +66,21 @@ std::string RetryQuestion(ImageClass c, const std::string& errorText) {
 }  // namespace
 
 void Link::ISPexec(const ShortStr& cmd, bool longWait) {
-  for (;;) {
+  for (int answers = 0;; ++answers) {
     std::string errorText = "Errors:";
     if (SendCycle(cmd, longWait, errorText)) return;
+    const bool outOfAnswers = unattended && answers >= unattended->retryAnswers;
+    if (outOfAnswers) {
+      boundReached = {static_cast<std::uint32_t>(answers), kRetryAnswersBound};
+    }
     // Asked also when Stop ended the attempts; the answer then only decides
     // whether the run counts as stopped.
-    if (!operator_.AskUser(RetryQuestion(target.imageClass, errorText), AskKind::kConfirmation)) {
+    if (outOfAnswers) {
+      // A failure the run reports by its bound, not a stop by the operator.
+      WaitCount = 0;
+      AbortFlag = true;
+    } else if (!operator_.AskUser(RetryQuestion(target.imageClass, errorText),
+                                  AskKind::kConfirmation)) {
       WaitCount = 0;
       AbortFlag = true;
       StopFlag = true;
@@ -147,11 +159,16 @@ void Link::ISPtiming(std::uint16_t count) {
 }
 
 void Link::ISPquiet() {
+  const std::uint32_t start = host_.TickCount();
   WaitCount = kQuietMs;
   do {
     TimeSlice();
     std::uint8_t discarded = 0;
     if (ISPread(discarded)) WaitCount = kQuietMs;
+    if (unattended && host_.TickCount() - start >= unattended->quietWaitMs && !AbortFlag) {
+      boundReached = {unattended->quietWaitMs, kQuietWaitBound};
+      RunOut();
+    }
   } while (!AbortFlag && WaitCount >= kWaitFloorMs);
 }
 

@@ -47,7 +47,7 @@ void PortList::KWdisable() {
 
 bool PortList::PortExists(const ShortStr& name) {
   for (const auto& port : line_.SystemPorts()) {
-    if (port == name.str()) return true;
+    if (line_.SamePort(port, name.str())) return true;
   }
   return false;
 }

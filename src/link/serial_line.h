@@ -35,6 +35,7 @@ class SerialLine {
 
   // The system's port names, as the platform lists them.
   std::vector<std::string> SystemPorts() { return port_.ListPorts(); }
+  bool SamePort(const std::string& a, const std::string& b) { return port_.SamePort(a, b); }
 
   // Opens `name` for exclusive use at 115200 / divisor bit/s; parity "E" even,
   // "O" odd (either case), anything else none. DTR and RTS are down after it.

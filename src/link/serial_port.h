@@ -18,6 +18,10 @@ class SerialPort {
 
   // The system's port names (such as COM3 or /dev/ttyUSB0), in no particular order.
   virtual std::vector<std::string> ListPorts() = 0;
+  // Whether two names lead to the same port: a bare system name and its
+  // device path, or a link and what it leads to, are one port. Names that
+  // lead nowhere name no port at all.
+  virtual bool SamePort(const std::string& a, const std::string& b) { return a == b; }
   // Opens the named port for exclusive use; DTR and RTS are down afterwards.
   virtual bool Open(const std::string& name, std::uint32_t baud, Parity parity) = 0;
   virtual void Close() = 0;

@@ -6,11 +6,13 @@
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 
 #include <cerrno>
@@ -46,6 +48,15 @@ std::string OpenableName(const QSerialPortInfo& info) {
   return info.systemLocation().toStdString();
 #endif
 }
+
+#ifndef Q_OS_WIN
+// The device path Open reaches for a name: a bare system name (ttyUSB0)
+// lives in /dev, as QSerialPort takes it.
+std::filesystem::path DevicePath(const std::string& name) {
+  if (name.find('/') == std::string::npos) return std::filesystem::path("/dev") / name;
+  return name;
+}
+#endif
 
 // Windows names such as COM20 are not file paths; elsewhere an extra port is
 // offered only while its path exists, as the system lists only present ports.
@@ -99,6 +110,24 @@ std::vector<std::string> QtSerialPort::ListPorts() {
   for (const std::string& name : extraPorts_)
     if (ExtraPortPresent(name)) add(name);
   return names;
+}
+
+bool QtSerialPort::SamePort(const std::string& a, const std::string& b) {
+#ifdef Q_OS_WIN
+  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+#else
+  // Both names lead to one device: the same character device number (also
+  // through links, or two nodes of one device), or else the same file. A
+  // name that leads nowhere (a port that has gone, a dangling link) is no
+  // port.
+  struct stat infoA {};
+  struct stat infoB {};
+  if (::stat(DevicePath(a).c_str(), &infoA) != 0 || ::stat(DevicePath(b).c_str(), &infoB) != 0) {
+    return false;
+  }
+  if (S_ISCHR(infoA.st_mode) && S_ISCHR(infoB.st_mode)) return infoA.st_rdev == infoB.st_rdev;
+  return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+#endif
 }
 
 bool QtSerialPort::Open(const std::string& name, std::uint32_t baud, Parity parity) {

@@ -35,6 +35,7 @@ class QtSerialPort final : public SerialPort {
   void SetExtraPorts(std::vector<std::string> extraPorts);
 
   std::vector<std::string> ListPorts() override;
+  bool SamePort(const std::string& a, const std::string& b) override;
   bool Open(const std::string& name, std::uint32_t baud, Parity parity) override;
   void Close() override;
   bool IsOpen() const override;

@@ -132,13 +132,14 @@ struct FamilyEntry {
       link.ISPwake();
       SendWithWord(e.phrases[i], e.word, e.gapMs);
       Drain(50);
-      if (i + 1 == e.phrases.size()) {
+      // Boards that take the ready request without a prompt first have a
+      // try with a floor, never the last try's open wait.
+      if (i + 1 == e.phrases.size() && !e.readyWithoutPrompt) {
         PromptWait(EntryOptions::kPromptWaitMs);
         return FamilyEnd::kGoOn;
       }
       if (AwaitPromptAbove(link, kByteWaitMs, Link::kWaitFloorMs)) return FamilyEnd::kGoOn;
       if (link.AbortFlag) return FamilyEnd::kEndQuietly;
-      // Some boards take the ready request without a prompt first.
       if (e.readyWithoutPrompt) return FamilyEnd::kGoOn;
     }
     return FamilyEnd::kGoOn;

@@ -56,12 +56,25 @@ std::uint8_t Sum(const std::uint8_t* bytes, std::size_t n) {
   return static_cast<std::uint8_t>(std::accumulate(bytes, bytes + n, 0u));
 }
 
+// A description reply: 64 bytes and their check, all in time. The check wraps
+// like every byte sum of the protocol.
+bool GoodDescription(const Reply& r) {
+  if (!r.inTime || r.bytes.size() <= kDescriptionLength) return false;
+  const auto check =
+      static_cast<std::uint8_t>(kDescriptionCheckBase + Sum(r.bytes.data(), kDescriptionLength));
+  return r[kDescriptionLength] == check;
+}
+
 class Identification {
  public:
   Identification(RunContext& context, RunState& state)
       : c_(context), s_(state), link_(context.link), events_(context.events) {}
 
   Decision Run() {
+    // The ISP-module update below replaces the loaded program; the language
+    // rule still judges the program the run is for.
+    packageDesc_ = c_.program.progDesc;
+    packageLang_ = c_.program.progLang;
     if (!RaiseFirstSpeed() || !ReadLoaderVersion()) return Decision::kEndRun;
     if (!oldLoader_ && (!CheckExchange() || !FamilyCRegisters())) return Decision::kEndRun;
     link_.Clock24 = true;
@@ -198,39 +211,41 @@ class Identification {
   // program by the check of its last block.
   bool ReadDescription() {
     if (Info().family == 'A') return ReadFamilyADescription();
+    const auto header = ReadDescriptionBytes(false);
+    if (!header) return false;
+    ParseHeader(*header, s_.devDesc, s_.devLang);
+    return true;
+  }
+
+  // Asks for the 64 description bytes until a good reply comes; nothing when
+  // the run was stopped or the automation's bound was reached.
+  std::optional<ShortStr> ReadDescriptionBytes(bool withTiming) {
     for (int reads = 0;; ++reads) {
-      if (BoundReached(reads)) return false;
+      if (BoundReached(reads)) {
+        ShowBound(events_, "description reads", reads);
+        return std::nullopt;
+      }
+      if (withTiming) link_.ISPtiming(kTimingCount);
+      if (link_.AbortFlag) return std::nullopt;
       link_.ISPcommand({kDescriptionRequest});
       const Reply r = ReadReply(link_, kDescriptionLength + 1);
-      if (link_.AbortFlag) return false;
-      if (r.inTime && r[kDescriptionLength] ==
-                          kDescriptionCheckBase + Sum(r.bytes.data(), kDescriptionLength)) {
-        ParseHeader(ShortStr::FromBytes(r.bytes.data(), kDescriptionLength), s_.devDesc,
-                    s_.devLang);
-        return true;
-      }
+      if (link_.AbortFlag) return std::nullopt;
+      if (GoodDescription(r)) return ShortStr::FromBytes(r.bytes.data(), kDescriptionLength);
     }
   }
 
   bool ReadFamilyADescription() {
     ShortStr header;
     if (LoaderAtLeast(s_.loaderVersion, "106")) {
-      for (int reads = 0;; ++reads) {
-        if (BoundReached(reads)) return false;
-        link_.ISPtiming(kTimingCount);
-        if (link_.AbortFlag) return false;
-        link_.ISPcommand({kDescriptionRequest});
-        const Reply r = ReadReply(link_, kDescriptionLength + 1);
-        if (link_.AbortFlag) return false;
-        if (r.inTime && r[kDescriptionLength] ==
-                            kDescriptionCheckBase + Sum(r.bytes.data(), kDescriptionLength)) {
-          header = ShortStr::FromBytes(r.bytes.data(), kDescriptionLength);
-          break;
-        }
-      }
+      const auto read = ReadDescriptionBytes(true);
+      if (!read) return false;
+      header = *read;
     }
     for (int reads = 0;; ++reads) {
-      if (BoundReached(reads)) return false;
+      if (BoundReached(reads)) {
+        ShowBound(events_, "tail check reads", reads);
+        return false;
+      }
       link_.ISPtiming(kTimingCount);
       if (link_.AbortFlag) return false;
       link_.ISPcommand(kTailCheckRequest);
@@ -380,10 +395,11 @@ class Identification {
   // A program in another language only with the permission server's
   // consent, and only in test mode.
   bool LanguageAllowed() {
-    if (s_.devLang == kNoLanguage || s_.devLang == c_.program.progLang) return true;
-    const PermissionOutcome outcome = TestModeOn(c_.SettingsInForce()) && c_.languagePermission
-                                          ? c_.languagePermission(s_.devDesc, c_.program.progDesc)
-                                          : PermissionOutcome::kRefused;
+    if (s_.devLang == kNoLanguage || s_.devLang == packageLang_) return true;
+    const PermissionOutcome outcome =
+        TestModeOn(c_.SettingsInForce()) && c_.languagePermission
+            ? c_.languagePermission(s_.devDesc, s_.devLang, packageDesc_, packageLang_)
+            : PermissionOutcome::kRefused;
     if (outcome == PermissionOutcome::kStopped) link_.AbortFlag = true;
     if (link_.AbortFlag) return false;
     if (outcome != PermissionOutcome::kPermitted) {
@@ -397,6 +413,8 @@ class Identification {
   Link& link_;
   RunEvents& events_;
   bool oldLoader_ = false;
+  ProgramDescription packageDesc_;
+  std::uint8_t packageLang_ = kNoLanguage;
 };
 
 }  // namespace

@@ -50,21 +50,24 @@ ShortStr Exchange(Link& link, TcpClient& client, const ShortStr& request) {
 PermissionOutcome RequestPermission(Link& link, RunEvents& events, TcpClient& client,
                                     const PermissionSettings& settings, const std::string& exeDir,
                                     const ShortStr& challenge, const ProgramDescription& device,
-                                    const ProgramDescription& file, std::uint32_t hashSeed) {
+                                    const ProgramDescription& file, std::uint32_t hashSeed,
+                                    std::uint8_t deviceLanguage, std::uint8_t fileLanguage) {
   const Endpoint endpoint = ChooseEndpoint(events, settings, exeDir);
   client.SetEndpoint(endpoint.host, endpoint.port);
-  const ShortStr request = BuildPermissionRequest(challenge, device, file, hashSeed);
+  const ShortStr request =
+      BuildPermissionRequest(challenge, device, file, hashSeed, deviceLanguage, fileLanguage);
 
-  bool granted = false;
-  for (int attempt = 0; attempt < kAttempts && !granted; ++attempt) {
+  PermissionAnswer answer = PermissionAnswer::kNone;
+  for (int attempt = 0; attempt < kAttempts && answer == PermissionAnswer::kNone; ++attempt) {
     const ShortStr reply = Exchange(link, client, request);
     if (link.AbortFlag) return PermissionOutcome::kStopped;
     link.ISPresync();
-    granted = IsPermissionGrant(reply, challenge, hashSeed);
+    answer = ReadPermissionReply(reply, challenge, hashSeed);
   }
   // A port lost during the re-synchronisation ends the run too.
   if (link.AbortFlag) return PermissionOutcome::kStopped;
-  return granted ? PermissionOutcome::kPermitted : PermissionOutcome::kRefused;
+  return answer == PermissionAnswer::kGranted ? PermissionOutcome::kPermitted
+                                              : PermissionOutcome::kRefused;
 }
 
 }  // namespace isp

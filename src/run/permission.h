@@ -20,7 +20,7 @@ struct PermissionSettings {
 
 enum class PermissionOutcome {
   kPermitted,  // the server granted the change of language
-  kRefused,    // five attempts and no grant
+  kRefused,    // the server said no, or five attempts brought no answer
   kStopped,    // Stop, or the port went away: the run ends
 };
 
@@ -32,11 +32,14 @@ enum class PermissionOutcome {
 // The request is built once and sent unchanged in up to five attempts; each
 // connects, sends, and waits about three seconds for a 32-byte reply. The
 // loader link is re-synchronised after every attempt, since it stayed idle
-// meanwhile. `challenge` is the run's 12 random bytes; `hashSeed` the
-// package's message-hash seed.
+// meanwhile. A definite refusal ends the attempts at once. `challenge` is
+// the run's 12 random bytes; `hashSeed` the package's message-hash seed; the
+// languages are those the run judged the two programs by.
 PermissionOutcome RequestPermission(Link& link, RunEvents& events, TcpClient& client,
                                     const PermissionSettings& settings, const std::string& exeDir,
                                     const ShortStr& challenge, const ProgramDescription& device,
-                                    const ProgramDescription& file, std::uint32_t hashSeed);
+                                    const ProgramDescription& file, std::uint32_t hashSeed,
+                                    std::uint8_t deviceLanguage = kNoLanguage,
+                                    std::uint8_t fileLanguage = kNoLanguage);
 
 }  // namespace isp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/short_string.h"
 #include "package/program_header.h"
@@ -20,10 +21,27 @@ namespace isp {
 // of bytes 1 to 28 (which covers bytes 1 to 24).
 
 // The scrambled request, normally 224 bytes. `challenge` is the run's 12 bytes.
+// A program whose language (kNoLanguage: unknown) its description text does
+// not name gets the language marker and the language's name after the text,
+// so that the server judges by the language the updater judged by.
 ShortStr BuildPermissionRequest(const ShortStr& challenge, const ProgramDescription& device,
-                                const ProgramDescription& file, std::uint32_t hashSeed);
+                                const ProgramDescription& file, std::uint32_t hashSeed,
+                                std::uint8_t deviceLanguage = kNoLanguage,
+                                std::uint8_t fileLanguage = kNoLanguage);
+
+// What a scrambled reply to the request that carried `challenge` says.
+enum class PermissionAnswer : std::uint8_t {
+  kNone,     // no reply, or not one to this request: worth another attempt
+  kGranted,  // the answer phrase
+  kRefused,  // the refusal phrase: a definite no
+};
+PermissionAnswer ReadPermissionReply(const ShortStr& reply, const ShortStr& challenge,
+                                     std::uint32_t hashSeed);
 
 // True when the scrambled `reply` grants the request that carried `challenge`.
-bool IsPermissionGrant(const ShortStr& reply, const ShortStr& challenge, std::uint32_t hashSeed);
+inline bool IsPermissionGrant(const ShortStr& reply, const ShortStr& challenge,
+                              std::uint32_t hashSeed) {
+  return ReadPermissionReply(reply, challenge, hashSeed) == PermissionAnswer::kGranted;
+}
 
 }  // namespace isp

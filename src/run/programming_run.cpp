@@ -9,6 +9,7 @@
 #include "run/end_sequence.h"
 #include "run/entry_dispatch.h"
 #include "run/identification.h"
+#include "run/programming_run_replies.h"
 #include "run/programming_run_state.h"
 #include "run/write_cycle.h"
 
@@ -50,6 +51,11 @@ class ProgrammingRun {
   void Run() {
     c_.window.AllDisable(session_.autoMode);
     session_.contactFlag = false;
+    link_.unattended.reset();
+    if (session_.autoMode) {
+      link_.unattended = Link::UnattendedBounds{c_.limits.retryAnswers, c_.limits.quietWaitMs};
+    }
+    link_.boundReached.reset();
     int optionRestarts = 0;
     for (;;) {
       state_.moduleUpdate = false;
@@ -59,7 +65,10 @@ class ProgrammingRun {
         case PassEnd::kModuleUpdateWritten:
           break;
         case PassEnd::kOptionsNeedRestart:
-          if (++optionRestarts > kMaxRunRestarts) return;
+          if (++optionRestarts > kMaxRunRestarts) {
+            ShowBound(events_, "restarts of the run", kMaxRunRestarts);
+            return;
+          }
           break;
       }
     }
@@ -194,7 +203,10 @@ class ProgrammingRun {
 
     state_.restartMode =
         session_.restartArgument || session_.portOptions.restart || state_.afterModuleUpdate;
-    if (!ChooseProgram()) return PassEnd::kEnd;
+    // A cancelled program or card-address dialog ends the click as a
+    // cancelled port dialog does; otherwise the loop over the programs would
+    // show the dialog again after a run that had left the exit code at 3.
+    if (!ChooseProgram()) return Cancelled();
     if (session_.chosenProg != 0) c_.program.progIndex = session_.chosenProg;
     c_.loader.OpenFile(c_.program, "", 0);
     if (c_.program.progIndex == 0) return PassEnd::kEnd;
@@ -210,7 +222,7 @@ class ProgrammingRun {
     if (const DeviceEntry* row = Row(); row != nullptr && RestartForced(*row, session_.autoQuit)) {
       state_.restartMode = true;
     }
-    if (!ChooseCardAddress()) return PassEnd::kEnd;
+    if (!ChooseCardAddress()) return Cancelled();
 
     if (!link_.line().RSinit(1, 'N')) {
       session_.exitCode = kPortFailed;
@@ -251,6 +263,11 @@ class ProgrammingRun {
     return PassEnd::kEnd;
   }
 
+  PassEnd Cancelled() {
+    link_.StopFlag = true;
+    return PassEnd::kEnd;
+  }
+
   PassEnd EndOfRun() {
     return EndSequence(c_, state_) == EndSequenceEnd::kRestartRun ? PassEnd::kModuleUpdateWritten
                                                                   : PassEnd::kEnd;
@@ -267,6 +284,9 @@ class ProgrammingRun {
 
 void Programowanie(RunContext& context) {
   ProgrammingRun(context).Run();
+  if (const auto& bound = context.link.boundReached) {
+    ShowBound(context.events, bound->what, static_cast<int>(bound->count));
+  }
   context.events.RunEnded(context.session.exitCode);
 }
 

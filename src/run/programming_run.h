@@ -20,8 +20,10 @@ namespace isp {
 // Asks the permission server whether the device's program (described by
 // `device`) may be replaced by the file's in another language (the shell
 // binds RequestPermission to its client, endpoint and the run's challenge).
-using LanguagePermission = std::function<PermissionOutcome(const ProgramDescription& device,
-                                                           const ProgramDescription& file)>;
+// The languages are those the run judged the programs by.
+using LanguagePermission =
+    std::function<PermissionOutcome(const ProgramDescription& device, std::uint8_t deviceLanguage,
+                                    const ProgramDescription& file, std::uint8_t fileLanguage)>;
 
 // Everything one programming run works with. The shell owns the objects and
 // passes them by reference; a test builds as many independent sets as it

@@ -53,5 +53,10 @@ inline void ShowVerdict(RunEvents& events, const std::string& verdict) {
   events.StepBegun("");
   ShowError(events, verdict);
 }
+// One of the run's own bounds ended it: says which, so that a line that
+// stopped for a bound is not mistaken for a device that failed on its own.
+inline void ShowBound(RunEvents& events, const std::string& what, int count) {
+  ShowVerdict(events, "Gave up after " + std::to_string(count) + " " + what);
+}
 
 }  // namespace isp

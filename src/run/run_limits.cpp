@@ -37,6 +37,9 @@ constexpr LimitKey kLimitKeys[] = {
   {{"description_reads", Repeats}, [](RunLimits& l, std::uint64_t v) { l.descriptionReads = static_cast<int>(v); }},
   {{"open_wait_seconds", Seconds}, [](RunLimits& l, std::uint64_t v) {
      l.openWaitMs = static_cast<std::uint32_t>(v) * kMsPerSecond; }},
+  {{"retry_answers",     Repeats}, [](RunLimits& l, std::uint64_t v) { l.retryAnswers = static_cast<int>(v); }},
+  {{"quiet_wait_seconds", Seconds}, [](RunLimits& l, std::uint64_t v) {
+     l.quietWaitMs = static_cast<std::uint32_t>(v) * kMsPerSecond; }},
 };
 // clang-format on
 

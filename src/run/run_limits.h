@@ -24,6 +24,12 @@ struct RunLimits {
   // Waits that have no limit of their own: the prompt after a power cycle,
   // a card at a fixed address, a loader that agrees a key (automation).
   std::uint32_t openWaitMs = 10 * 60 * 1000;
+  // Yes answers to "Error - try again ?" that one command may get from the
+  // answering policy (--yes) before it fails (automation).
+  int retryAnswers = 3;
+  // The longest wait for the line to fall quiet before a resynchronisation
+  // (automation): a line that never stops talking would hold the run.
+  std::uint32_t quietWaitMs = 30 * 1000;
 
   // Replaces the defaults with the values section [run] of `ini` holds.
   // SettingsError, naming the file, the line and the key, for a value that is

@@ -209,6 +209,7 @@ class WriteCycleRun {
       }
     }
     ShowError(events_);
+    ShowBound(events_, "option byte reads", kOptionReads);
     return PassEnd::kEndRun;
   }
 

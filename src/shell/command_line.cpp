@@ -148,9 +148,10 @@ std::string UsageText() {
          "  --list               print the programs carried and end\n"
          "  --help               this text\n"
          "\n"
-         "Exit code: 0 no run, 1 no usable program, 2 the port did not open, 3 the device\n"
-         "was not reached, 4 the update was not completed, 5 the device holds the same\n"
-         "program, 6 written and verified, 64 a command line or file that cannot be used.\n";
+         "Exit code: 0 no run, 1 no usable program, 2 the port did not open, 3 nothing\n"
+         "written (the device not reached, or the run ended before comparing), 4 the\n"
+         "update was not completed, 5 the device holds the same program, 6 written and\n"
+         "verified, 64 a command line or file that cannot be used.\n";
 }
 
 }  // namespace isp

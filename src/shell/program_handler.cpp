@@ -39,9 +39,9 @@ void ProgramHandler::IprogramClick() {
   if (link.WaitCount != 0) shell_.events.Outcome("?", 4, attr::kPlain);
   window.EnableWindow();
   window.AllEnable();
-  if (session.quitWhenDone || (session.contactFlag && session.autoQuit)) {
-    session.endRequested = true;
-  }
+  // FULLAUTO ends the program after the run whatever its outcome, also
+  // after a failure that ended the run quietly, before the device was reached.
+  if (session.quitWhenDone || session.autoQuit) session.endRequested = true;
   session.autoMode = false;
   window.ShowTaskbarButton();
   window.SetRunInProgress(false);

@@ -16,11 +16,14 @@ DeviceWiring Expected(std::uint8_t deviceType, bool directConnection) {
     case 86:
       return {LinkForm::kHexFrames, 0};
     case 94:
-      return directConnection ? DeviceWiring{} : DeviceWiring{LinkForm::kGateway, 1};
+      return directConnection ? DeviceWiring{LinkForm::kDirectGateway, 0}
+                              : DeviceWiring{LinkForm::kGateway, 1};
     case 99:
-      return directConnection ? DeviceWiring{} : DeviceWiring{LinkForm::kGateway, 2};
+      return directConnection ? DeviceWiring{LinkForm::kDirectGateway, 0}
+                              : DeviceWiring{LinkForm::kGateway, 2};
     case 95:
-      return directConnection ? DeviceWiring{} : DeviceWiring{LinkForm::kGateway, 3};
+      return directConnection ? DeviceWiring{LinkForm::kDirectGateway, 0}
+                              : DeviceWiring{LinkForm::kGateway, 3};
     default:
       return {};
   }

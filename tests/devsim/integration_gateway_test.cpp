@@ -1,7 +1,8 @@
 // The gateway in front of a type 94 device passes on only sound frames of the
 // device's channel: a re-synchronisation that the loader acknowledges with
 // "+" gets no answer when its last frame is damaged, addressed elsewhere or
-// not framed at all. Wired straight to the port, the device takes raw bytes.
+// not framed at all. Wired straight to the port, the device takes raw bytes
+// only: the frames meant for a gateway are lost on it.
 #include <gtest/gtest.h>
 
 #include "devsim/integration_entry.h"
@@ -92,6 +93,8 @@ TEST(IntegrationGateway, OnlySoundFramesOfTheDevicesChannelAreAnswered) {
       {"another device's channel", false, true, OtherDevicesChannel, ""},
       {"the gateway's own channel", false, true, GatewaysOwnChannel, ""},
       {"wired straight, raw", true, false, Unframed, "+"},
+      {"wired straight, in gateway frames", true, true, Sound, ""},
+      {"wired straight, preambles in gateway frames", true, true, Unframed, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,11 +108,10 @@ TEST(IntegrationGateway, OnlySoundFramesOfTheDevicesChannelAreAnswered) {
 
     SendResync(rig, c.framed, c.last);
     EXPECT_EQ(ReadBytes(rig.link, 1, 500), c.answer);
-    if (c.direct) continue;
-    // The gateway has not lost its step: a sound re-synchronisation after
-    // the dropped frame is answered.
+    // Neither the gateway nor the device has lost its step: a
+    // re-synchronisation in the wiring's own form is answered.
     rig.link.AbortFlag = false;
-    SendResync(rig, true, Sound);
+    SendResync(rig, !c.direct, Sound);
     EXPECT_EQ(ReadBytes(rig.link, 1, 500), "+");
   }
 }

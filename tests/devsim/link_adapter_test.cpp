@@ -169,12 +169,33 @@ TEST(LinkAdapter, GatewayDropsAllButSoundFrames) {
   }
 }
 
-// Wired straight to the port, a gateway device takes the bytes as they come.
-TEST(LinkAdapter, DirectlyConnectedGatewayDeviceTakesRawBytes) {
-  auto adapter = LinkAdapter::ForDeviceType(94, true);
-  EXPECT_EQ(adapter.FromTool(Text("ISP")), Text("ISP"));
-  const Bytes frame = GatewayFrame(1, Bytes{0x01});
-  EXPECT_EQ(adapter.FromTool(frame), frame);
+// Wired straight to the port, a gateway device takes the bytes as they come,
+// but a frame meant for a gateway is lost on it, envelope and body; bytes that
+// only begin like a frame are bytes like any other.
+TEST(LinkAdapter, DirectlyConnectedGatewayDeviceTakesRawBytesOnly) {
+  const auto join = [](Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  Bytes damaged = GatewayFrame(1, Bytes{0x01});
+  damaged.back() ^= 0x01;
+  const struct {
+    const char* name;
+    Bytes wire;
+    Bytes delivered;
+  } cases[] = {
+      {"raw bytes", Text("ISP"), Text("ISP")},
+      {"a sound frame of its channel", GatewayFrame(1, Bytes{0x01}), {}},
+      {"a sound frame for the gateway", GatewayFrame(0, Bytes{0x04, 0xFE}), {}},
+      {"raw bytes around a frame", join(join(Text("ab"), GatewayFrame(1, Text("x"))), Text("cd")),
+       Text("abcd")},
+      {"a damaged frame", damaged, damaged},
+      {"a J that starts nothing", Text("xJy"), Text("xJy")},
+  };
+  for (const auto& c : cases) {
+    auto adapter = LinkAdapter::ForDeviceType(94, true);
+    EXPECT_EQ(adapter.FromTool(c.wire), c.delivered) << c.name;
+  }
 }
 
 TEST(LinkAdapter, RawDevicePassesEverything) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QTest>
+#include <string>
 
 #include "gui/card_address_dialog.h"
 #include "gui/choice_dialog.h"
@@ -61,6 +63,28 @@ TEST(ChoiceDialog, CancelAndEscapeAnswerNothing) {
     EXPECT_FALSE(dialog.Ask(kRequest));
     EXPECT_EQ(script.Showings(), 1);
   }
+}
+
+// The device list holds about a hundred entries; dropped down it shows twelve
+// and scrolls, instead of filling the screen.
+TEST(ChoiceDialog, DropsDownTwelveEntriesOfALongList) {
+  ChoiceRequest request = kRequest;
+  request.items.clear();
+  for (int i = 0; i < 100; ++i) request.items.push_back({"device " + std::to_string(100 + i), i});
+  ChoiceDialog dialog;
+  ShowingScript script(dialog, {[&] {
+                         QComboBox& list = *dialog.List();
+                         list.showPopup();
+                         QAbstractItemView& view = *list.view();
+                         const int rowHeight = view.sizeHintForRow(0);
+                         ASSERT_GT(rowHeight, 0);
+                         const int rowsShown = view.viewport()->height() / rowHeight;
+                         EXPECT_GE(rowsShown, 11);
+                         EXPECT_LE(rowsShown, 12);
+                         list.hidePopup();
+                         dialog.CancelButton()->click();
+                       }});
+  EXPECT_FALSE(dialog.Ask(request));
 }
 
 TEST(CardAddressDialog, PreselectsTheCurrentAddressOrAuto) {

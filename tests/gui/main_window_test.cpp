@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QTest>
+#include <string_view>
+
+#include "gui/panel_look.h"
 
 namespace isp {
 namespace {
@@ -33,7 +37,16 @@ TEST(MainWindow, ControlsInTheirPlaces) {
   EXPECT_EQ(window.ManualBox()->text(), "&Manual program select");
   EXPECT_EQ(window.NoScanBox()->text(), "Do &not scan COM ports");
   EXPECT_TRUE(window.VersionLabel()->font().bold());
-  EXPECT_TRUE(QFontInfo(window.VersionLabel()->font()).fixedPitch());
+  // The label's and the panel's characters all take the same cell, whatever
+  // faces the machine has.
+  for (const QFont& font : {window.VersionLabel()->font(), StatusPanelFont()}) {
+    SCOPED_TRACE(font.family().toStdString());
+    const QFontMetrics metrics(font);
+    const int cell = metrics.horizontalAdvance(QLatin1Char(' '));
+    for (const char c : std::string_view("iW1.%#m|ENGLISH")) {
+      EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char(c)), cell) << c;
+    }
+  }
   EXPECT_EQ(window.NoticePanel()->width(), 512);
   EXPECT_EQ(window.PortPanel()->text(), " ");
   EXPECT_TRUE(window.OpenButton()->isHidden());

@@ -174,7 +174,18 @@ TEST_F(PermissionSocketTest, AGrantThroughTheEndpointFileIsTakenAtTheFirstAttemp
   EXPECT_EQ(CountStartingWith(server.Log(), "granted: "), 1u);
 }
 
-// Each way of not granting, at the default endpoint.
+// The server's definite no ends the request at once: nothing is gained by
+// asking again.
+TEST_F(PermissionSocketTest, ARefusalIsTakenAtTheFirstAttempt) {
+  PermitServer server({"--allow", "ENGLISH:POLISH"});
+  ASSERT_NE(server.Port(), 0);
+
+  EXPECT_EQ(Ask(server.Port()), PermissionOutcome::kRefused);
+  EXPECT_EQ(loader_.Resyncs(), 1);
+  EXPECT_EQ(CountStartingWith(server.Log(), "refused: "), 1u);
+}
+
+// Each way of not granting but a refusal, at the default endpoint.
 struct Failure {
   const char* name;
   QStringList serverArguments;  // empty: nobody listens
@@ -217,7 +228,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Failure{"WrongHash", {"--allow-all", "--reply", "wrong-hash"}, false},
                       Failure{"ShortReply", {"--allow-all", "--reply", "short"}, true},
                       Failure{"SilentServer", {"--allow-all", "--reply", "silent"}, true},
-                      Failure{"RefusedByPolicy", {"--allow", "ENGLISH:POLISH"}, true},
                       Failure{"ConnectionRefused", {}, true}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 

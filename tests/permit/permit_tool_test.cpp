@@ -41,6 +41,41 @@ TEST(PermitExchange, ReadsWhatTheToolAsks) {
   EXPECT_EQ(request->fileLanguage, Code("ENGLISH"));
 }
 
+// The server judges a program by the language the updater judged it by: the
+// text's, or the header byte's where the text names none or another.
+TEST(PermitExchange, SeesTheLanguagesTheUpdaterJudgedBy) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* language;  // "" for none known
+    const char* seen;
+  };
+  const std::string longText = "1.05 2024-03-01 " + std::string(80, 'X');
+  const Case cases[] = {
+      {"named by the text", "1.05 2024-03-01 KEYPAD POLISH", "POLISH", "POLISH"},
+      {"only in the header byte", "1.05 2024-03-01 KEYPAD", "ENGLISH", "ENGLISH"},
+      {"byte differs from the text", "1.05 2024-03-01 KEYPAD POLISH", "ENGLISH", "ENGLISH"},
+      {"no language at all", "1.05 2024-03-01 KEYPAD", "", ""},
+      {"a text that fills the part", longText, "GERMAN", "GERMAN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramDescription device{1, DescKind::kHeaderText, c.text};
+    const ProgramDescription file{2, DescKind::kHeaderText, "2.00 2025-01-01 MODULE"};
+    const std::uint8_t language = *c.language ? Code(c.language) : kNoLanguage;
+    const auto request = ReadRequest(
+        BuildPermissionRequest(kChallenge, device, file, kSeed, language, Code("CZECH")).str(),
+        kSeed);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->deviceLanguage, *c.seen ? Code(c.seen) : kNoLanguage);
+    // The file's part stays where the server reads it.
+    EXPECT_EQ(request->fileLanguage, Code("CZECH"));
+    EXPECT_TRUE(
+        request->fileProgram.starts_with(std::string(FindDevice(2)->displayName) + " v2.00"))
+        << request->fileProgram;
+  }
+}
+
 TEST(PermitExchange, TakesNothingButAWholeRequestWithItsHash) {
   const ProgramDescription device{1, DescKind::kVersionOnly, "1.05"};
   const std::string whole = BuildPermissionRequest(kChallenge, device, device, kSeed).str();
@@ -74,6 +109,11 @@ TEST(PermitExchange, OnlyTheGrantReplyIsAcceptedByTheTool) {
     EXPECT_EQ(reply.size(), c.length);
     EXPECT_EQ(IsPermissionGrant(ShortStr(reply), kChallenge, kSeed), c.accepted);
   }
+  // A refusal is an answer, not a grant.
+  const ShortStr refusal(MakeReply(kChallenge, ReplyMode::kGrant, kSeed, kFiller, false));
+  EXPECT_EQ(refusal.size(), 32u);
+  EXPECT_EQ(ReadPermissionReply(refusal, kChallenge, kSeed), PermissionAnswer::kRefused);
+  EXPECT_EQ(ReadPermissionReply(refusal, kChallenge, kSeed ^ 1), PermissionAnswer::kNone);
   // The grant belongs to one challenge and one seed.
   const ShortStr grant(MakeReply(kChallenge, ReplyMode::kGrant, kSeed, kFiller));
   ShortStr otherChallenge = kChallenge;

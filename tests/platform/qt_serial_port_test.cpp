@@ -2,13 +2,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <numeric>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -301,6 +304,41 @@ TEST_F(QtSerialPortTest, ExtraPortsArePresentedWhileTheyExist) {
 
   lister.SetExtraPorts({});
   EXPECT_THAT(lister.ListPorts(), Not(Contains(pty_.SlavePath())));
+}
+
+// The USB modules' re-plug asks whether the chosen port is listed again; the
+// operator may have named it by a link or by its bare system name.
+TEST_F(QtSerialPortTest, PortsAreComparedByTheDeviceTheyLeadTo) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("isp-same-port-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string link = (folder / "by-id").string();
+  const std::string linkToLink = (folder / "by-path").string();
+  std::filesystem::create_symlink(pty_.SlavePath(), link);
+  std::filesystem::create_symlink(link, linkToLink);
+  const std::string bare = pty_.SlavePath().substr(std::string("/dev/").size());  // pts/N
+  const std::string dangling = (folder / "gone").string();
+  std::filesystem::create_symlink(folder / "nothing-here", dangling);
+
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {pty_.SlavePath(), pty_.SlavePath(), true},
+      {pty_.SlavePath(), link, true},
+      {linkToLink, pty_.SlavePath(), true},
+      {pty_.SlavePath(), "/dev/" + bare, true},
+      {pty_.SlavePath(), "/dev/null", false},
+      {dangling, dangling, false},
+      {"/dev/isp-no-such-port", "/dev/isp-no-such-port", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " / " + c.b);
+    EXPECT_EQ(port_.SamePort(c.a, c.b), c.same);
+    EXPECT_EQ(port_.SamePort(c.b, c.a), c.same);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -157,8 +157,8 @@ TEST_P(Decisions, EndAsDecided) {
   // A program that does not name its device makes the load ask for it.
   if (c.file.headerless || c.overwrite) rig.sim.op.choices.push_back(c.file.type);
   std::vector<ProgramDescription> asked;
-  rig.context.languagePermission = [&](const ProgramDescription& device,
-                                       const ProgramDescription& file) {
+  rig.context.languagePermission = [&](const ProgramDescription& device, std::uint8_t,
+                                       const ProgramDescription& file, std::uint8_t) {
     asked = {device, file};
     return c.permission;
   };

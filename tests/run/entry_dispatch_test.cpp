@@ -77,6 +77,9 @@ using Tweak = std::function<void(DeviceSetup&)>;
 Tweak CardAt(std::uint8_t address) {
   return [address](DeviceSetup& s) { s.app.cardAddress = address; };
 }
+Tweak NeverPrompts() {
+  return [](DeviceSetup& s) { s.app.loaderNeverPrompts = true; };
+}
 Tweak ListensAt(std::uint8_t divisor) {
   return [divisor](DeviceSetup& s) { s.app.listenDivisor = divisor; };
 }
@@ -105,6 +108,8 @@ TEST(EntryDispatch, ReadyLinesAndTheWordsLeftForTheRun) {
     // name                                   type restart tweak          card   lines         entry word
     {"phrase entry",                          1,   false,  nullptr,       kScan, ok,           0xFFB2},
     {"handshake",                             7,   false,  nullptr,       kScan, ok,           0xFFB2},
+    {"board that prompts after its one try",  56,  false,  nullptr,       kScan, ok,           0xFFB2},
+    {"board that never prompts",              56,  false,  NeverPrompts(), kScan, ok,          0xFFB2},
     {"speed search at 4800 bit/s",            3,   false,  ListensAt(24), kScan, ok,           0xFFF3},
     {"GSM module at 9600 bit/s",              25,  false,  nullptr,       kScan, ok,           entry::kEntryASecondWord},
     {"table at its second speed",             49,  false,  ListensAt(6),  kScan, ok,           0xC900},

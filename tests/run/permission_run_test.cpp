@@ -27,16 +27,17 @@ constexpr int kAttempts = 5;
 const std::uint8_t kPolish = LanguageCode("POLISH");
 const std::uint8_t kEnglish = LanguageCode("ENGLISH");
 
-// A keypad program whose header names its language, in its language byte
-// and in its text (the server knows a program only by its text).
-Bytes KeypadProgram(const std::string& version, std::uint32_t seed, std::uint8_t language) {
+// A keypad program whose header names its language in its language byte,
+// and in its text too unless told otherwise.
+Bytes KeypadProgram(const std::string& version, std::uint32_t seed, std::uint8_t language,
+                    bool textNamesLanguage) {
   pack::ImageRequest request;
   request.imageClass = kClass;
   request.seed = seed;
   request.header.kind = 4;
   request.header.deviceType = kKeypad;
   request.header.version = version;
-  request.header.text = "KEYPAD " + LanguageName(language);
+  request.header.text = textNamesLanguage ? "KEYPAD " + LanguageName(language) : "KEYPAD";
   request.header.language = language;
   return pack::MakeImage(request, PackageSettings{});
 }
@@ -47,6 +48,9 @@ struct PermissionCase {
   // The change of language the server grants; none: it grants nothing.
   std::optional<permit::LanguageRule> allowed{};
   permit::ReplyMode reply = permit::ReplyMode::kGrant;
+  // The programs' texts name their languages; otherwise only their header
+  // bytes do, and the request must tell the server.
+  bool textNamesLanguage = true;
   // How the run ends.
   int exitCode = 4;
   bool written = false;
@@ -57,8 +61,12 @@ struct PermissionCase {
 const PermissionCase kCases[] = {
   {.name = "GrantedChangeIsWritten", .allowed = permit::LanguageRule{kPolish, kEnglish},
    .exitCode = 6, .written = true, .connections = 1},
-  {.name = "ServerGrantsOnlyTheOppositeChange",
-   .allowed = permit::LanguageRule{kEnglish, kPolish}},
+  {.name = "LanguagesOnlyInTheHeaderBytes", .allowed = permit::LanguageRule{kPolish, kEnglish},
+   .textNamesLanguage = false, .exitCode = 6, .written = true, .connections = 1},
+  {.name = "RefusedAtOnce", .allowed = permit::LanguageRule{kEnglish, kPolish},
+   .connections = 1},
+  {.name = "RefusedByLanguageBytes", .allowed = permit::LanguageRule{kEnglish, kPolish},
+   .textNamesLanguage = false, .connections = 1},
   {.name = "GrantWithAWrongHash", .allowed = permit::LanguageRule{},
    .reply = permit::ReplyMode::kWrongHash},
   {.name = "GrantOneByteShort", .allowed = permit::LanguageRule{},
@@ -76,8 +84,8 @@ class LanguageChange : public ::testing::TestWithParam<PermissionCase> {};
 
 TEST_P(LanguageChange, WrittenOnlyWithTheServersGrant) {
   const PermissionCase& c = GetParam();
-  const Bytes held = KeypadProgram("1.05", 1, kPolish);
-  const Bytes carried = KeypadProgram("1.06", 2, kEnglish);
+  const Bytes held = KeypadProgram("1.05", 1, kPolish, c.textNamesLanguage);
+  const Bytes carried = KeypadProgram("1.06", 2, kEnglish, c.textNamesLanguage);
   devsim::DeviceSetup setup = devsim::integration::SetupFor(kKeypad, kClass);
   setup.loader.flash = held;
   RunRig rig(setup, {carried});
@@ -95,14 +103,16 @@ TEST_P(LanguageChange, WrittenOnlyWithTheServersGrant) {
     const auto request = permit::ReadRequest(sent, rig.settings.hashSeed);
     if (!request) return std::string();
     requests.push_back(*request);
-    if (!policy.Allows(request->deviceLanguage, request->fileLanguage)) return std::string();
-    return permit::MakeReply(request->challenge, c.reply, rig.settings.hashSeed, {1, 2, 3, 4});
+    return permit::MakeReply(request->challenge, c.reply, rig.settings.hashSeed, {1, 2, 3, 4},
+                             policy.Allows(request->deviceLanguage, request->fileLanguage));
   };
   const PermissionSettings endpoint;
   rig.context.languagePermission = [&](const ProgramDescription& device,
-                                       const ProgramDescription& file) {
+                                       std::uint8_t deviceLanguage, const ProgramDescription& file,
+                                       std::uint8_t fileLanguage) {
     return RequestPermission(rig.sim.link, rig.events, client, endpoint, rig.dir.Path("").string(),
-                             rig.session.runChallenge, device, file, rig.settings.hashSeed);
+                             rig.session.runChallenge, device, file, rig.settings.hashSeed,
+                             deviceLanguage, fileLanguage);
   };
 
   OperatorPrepares(rig);

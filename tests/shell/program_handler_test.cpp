@@ -189,7 +189,7 @@ TEST(ProgramHandler, AutomationEndsTheProgram) {
   const Case cases[] = {
       {"a normal end in automation", false, true, true, true},
       {"FULLAUTO after reaching the device", true, true, false, true},
-      {"FULLAUTO without reaching it", true, false, false, false},
+      {"FULLAUTO after a failure before the device", true, false, false, true},
       {"AUTO after a failure", false, true, false, false},
   };
   for (const auto& c : cases) {

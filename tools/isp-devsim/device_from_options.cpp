@@ -117,6 +117,7 @@ ServedDevice DeviceFromOptions(const DevsimOptions& o) {
   if (o.listenDivisor) device.app.listenDivisor = *o.listenDivisor;
   if (o.serviceAfterMs) device.app.serviceFunctionAtMs = *o.serviceAfterMs;
   device.app.directConnection = o.directConnection;
+  device.app.loaderNeverPrompts = o.loaderNeverPrompts;
   if (o.seed) {
     device.app.seed = *o.seed;
     served.line.seed = *o.seed;

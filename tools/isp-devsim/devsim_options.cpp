@@ -45,6 +45,8 @@ link to it), until SIGINT or SIGTERM. Prints PATH when the port is ready.
                       listen at several
   --service-after MS  the operator runs the device's service function after MS
   --direct            a gateway device wired straight to the port
+  --no-prompt         a board whose loader never prompts "?": it waits
+                      silently for the ready request
   --help              shows this text
 
 The pseudo-terminal carries no parity: the device takes the tool's bytes with
@@ -109,6 +111,7 @@ struct FlagOption {
 constexpr FlagOption kFlagOptions[] = {
     {"--power-cycle", &DevsimOptions::powerCycle},
     {"--direct", &DevsimOptions::directConnection},
+    {"--no-prompt", &DevsimOptions::loaderNeverPrompts},
 };
 
 }  // namespace

@@ -39,6 +39,7 @@ struct DevsimOptions {
   std::optional<std::uint8_t> listenDivisor;
   std::optional<std::uint32_t> serviceAfterMs;
   bool directConnection = false;
+  bool loaderNeverPrompts = false;
   bool help = false;
 };
 

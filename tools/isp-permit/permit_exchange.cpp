@@ -24,9 +24,17 @@ std::string WithoutTrailingBlanks(const ShortStr& s) {
   return text;
 }
 
-std::uint8_t LanguageOf(const std::string& text) {
+// The language a program part of a request names: the one after the
+// language marker (what the updater judged by, where the text does not show
+// it), else the first the text names.
+std::uint8_t LanguageOfPart(const std::string& part) {
+  const std::string_view marker = protocol::kPermissionLanguageMarker;
+  if (const auto at = part.rfind(marker); at != std::string::npos) {
+    const std::uint8_t code = LanguageCode(part.substr(at + marker.size()));
+    if (code != kNoLanguage) return code;
+  }
   std::uint8_t language = kNoLanguage;
-  LangFromText(text, language);
+  LangFromText(part, language);
   return language;
 }
 
@@ -47,17 +55,18 @@ std::optional<PermitRequest> ReadRequest(const std::string& received, std::uint3
   request.challenge = plain.Sub(0, kChallengeLength);
   request.deviceProgram = WithoutTrailingBlanks(plain.Sub(kDeviceAt, kFileAt - kDeviceAt));
   request.fileProgram = WithoutTrailingBlanks(plain.Sub(kFileAt, textLength - kFileAt));
-  request.deviceLanguage = LanguageOf(request.deviceProgram);
-  request.fileLanguage = LanguageOf(request.fileProgram);
+  request.deviceLanguage = LanguageOfPart(request.deviceProgram);
+  request.fileLanguage = LanguageOfPart(request.fileProgram);
   return request;
 }
 
 std::string MakeReply(const ShortStr& challenge, ReplyMode mode, std::uint32_t hashSeed,
-                      const std::array<std::uint8_t, 4>& filler) {
+                      const std::array<std::uint8_t, 4>& filler, bool granted) {
   if (mode == ReplyMode::kSilent) return {};
   ShortStr reply = ShortStr::FromBytes(filler.data(), filler.size());
   reply += challenge;
-  reply += std::string_view(protocol::kPermissionAnswerPhrase);
+  reply += std::string_view(granted ? protocol::kPermissionAnswerPhrase
+                                    : protocol::kPermissionRefusalPhrase);
   ShortStr hash = MsgHash(reply, hashSeed);
   if (mode == ReplyMode::kWrongHash) hash.Set(3, hash[3] ^ 0x01);
   reply += hash;

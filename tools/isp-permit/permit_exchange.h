@@ -20,7 +20,8 @@ struct PermitRequest {
   ShortStr challenge;
   std::string deviceProgram;  // without the padding
   std::string fileProgram;
-  std::uint8_t deviceLanguage = 255;  // as the description text names it; 255: none
+  // As the updater judged them (the language marker, else the text); 255: none.
+  std::uint8_t deviceLanguage = 255;
   std::uint8_t fileLanguage = 255;
 };
 
@@ -29,8 +30,8 @@ struct PermitRequest {
 // anything else, among them a request still arriving.
 std::optional<PermitRequest> ReadRequest(const std::string& received, std::uint32_t hashSeed);
 
-// How the server answers a request it grants. All but kGrant exist so that
-// tests and a service lab can show what a client does with a bad server.
+// How the server answers. All but kGrant exist so that tests and a service
+// lab can show what a client does with a bad server.
 enum class ReplyMode {
   kGrant,      // the proper reply
   kWrongHash,  // the proper reply with one bit of its hash flipped
@@ -38,10 +39,11 @@ enum class ReplyMode {
   kSilent,     // no reply; the connection is left open
 };
 
-// The scrambled reply granting the request that carried `challenge`: the 4
-// `filler` bytes, the challenge, the answer phrase, and the hash of those 28
-// bytes; changed as `mode` says. Empty for kSilent.
+// The scrambled reply to the request that carried `challenge`: the 4 `filler`
+// bytes, the challenge, the answer phrase (the refusal phrase when not
+// `granted`), and the hash of those 28 bytes; changed as `mode` says. Empty
+// for kSilent.
 std::string MakeReply(const ShortStr& challenge, ReplyMode mode, std::uint32_t hashSeed,
-                      const std::array<std::uint8_t, 4>& filler);
+                      const std::array<std::uint8_t, 4>& filler, bool granted = true);
 
 }  // namespace isp::permit

@@ -71,18 +71,15 @@ bool PermitServer::Serve(QTcpSocket& socket, const std::string& received) {
     socket.disconnectFromHost();
     return true;
   }
-  if (!policy_.Allows(request->deviceLanguage, request->fileLanguage)) {
-    log_ << "refused: " << Describe(*request) << std::endl;
-    socket.disconnectFromHost();
-    return true;
-  }
-  log_ << "granted: " << Describe(*request) << std::endl;
+  // A refusal is answered at once, so that the updater need not try again.
+  const bool granted = policy_.Allows(request->deviceLanguage, request->fileLanguage);
+  log_ << (granted ? "granted: " : "refused: ") << Describe(*request) << std::endl;
   if (replyMode_ == ReplyMode::kSilent) return true;
   const std::uint32_t random = QRandomGenerator::global()->generate();
   const std::array<std::uint8_t, 4> filler = {
       static_cast<std::uint8_t>(random), static_cast<std::uint8_t>(random >> 8),
       static_cast<std::uint8_t>(random >> 16), static_cast<std::uint8_t>(random >> 24)};
-  const std::string reply = MakeReply(request->challenge, replyMode_, hashSeed_, filler);
+  const std::string reply = MakeReply(request->challenge, replyMode_, hashSeed_, filler, granted);
   socket.write(reply.data(), static_cast<qint64>(reply.size()));
   socket.disconnectFromHost();
   return true;

@@ -53,9 +53,11 @@ Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op)
   run.settings = &inputs.packageSettings;
   run.languagePermission = [this, executableDir = FolderOf(inputs.executablePath),
                             hashSeed = inputs.packageSettings.hashSeed](
-                               const ProgramDescription& device, const ProgramDescription& file) {
+                               const ProgramDescription& device, std::uint8_t deviceLanguage,
+                               const ProgramDescription& file, std::uint8_t fileLanguage) {
     return RequestPermission(link, events, permissionClient, permissionSettings, executableDir,
-                             session.runChallenge, device, file, hashSeed);
+                             session.runChallenge, device, file, hashSeed, deviceLanguage,
+                             fileLanguage);
   };
 }
 

@@ -26,6 +26,9 @@ struct AppOptions {
   std::uint32_t usbAbsentMs = 1500;
   // A gateway device (94, 95, 99) wired straight to the tool, without its gateway.
   bool directConnection = false;
+  // A board whose loader never prompts with "?": it waits silently for the
+  // ready request.
+  bool loaderNeverPrompts = false;
   // Fault: the application never hands the line to its loader, whatever it hears.
   bool neverLeavesApplication = false;
 };

@@ -118,7 +118,12 @@ bool ApplicationModel::React(std::size_t ear, Reaction reaction, std::uint32_t n
 void ApplicationModel::HandOver(LoaderHandover handover, std::uint32_t nowMs) {
   // After a key exchange the loader is running already; the application needs a moment.
   const std::uint32_t boot = phase_ == Phase::kKeyExchange ? 0 : options_.loaderBootMs;
-  LoaderStart start{nowMs + handover.delayMs + boot, handover.divisor, handover.greeting,
+  // Some boards' loaders never prompt: they wait silently for the ready request.
+  const LoaderGreeting greeting =
+      options_.loaderNeverPrompts && handover.greeting == LoaderGreeting::kPromptUntilSpoken
+          ? LoaderGreeting::kSilent
+          : handover.greeting;
+  LoaderStart start{nowMs + handover.delayMs + boot, handover.divisor, greeting,
                     handover.cipherState, std::move(handover.pendingInput)};
   loaderStart_ = start;
   events_.push_back(std::move(start));

@@ -30,7 +30,8 @@ DeviceWiring WiringOf(std::uint8_t deviceType, bool directConnection) {
   if (framed == kFramedDevices.end()) return {};
   if (framed->form != LinkForm::kGateway) return {framed->form, 0};
   const DeviceEntry* row = FindDeviceEntry(deviceType);
-  if (directConnection || row == nullptr) return {};
+  if (row == nullptr) return {};
+  if (directConnection) return {LinkForm::kDirectGateway, 0};
   return {LinkForm::kGateway, row->gatewayChannel};
 }
 

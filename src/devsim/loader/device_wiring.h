@@ -6,9 +6,11 @@ namespace isp::devsim {
 
 // How a device's side of the wire is built.
 enum class LinkForm : std::uint8_t {
-  kRaw,        // bytes as they are
-  kHexFrames,  // every message in an ASCII-hex frame, both ways
-  kGateway     // behind a gateway that passes on only sound frames of the device's channel
+  kRaw,           // bytes as they are
+  kHexFrames,     // every message in an ASCII-hex frame, both ways
+  kGateway,       // behind a gateway that passes on only sound frames of the device's channel
+  kDirectGateway  // a gateway device wired straight to the port: raw bytes, and
+                  // the frames meant for a gateway are lost on it
 };
 
 struct DeviceWiring {
@@ -19,7 +21,7 @@ struct DeviceWiring {
 // The wiring of a device type, from the simulator's own list of the loaders
 // that do not take raw bytes; the channel of a gateway device is a column of
 // its entry row. A gateway device wired straight to the port (direct
-// connection) takes raw bytes; the hex frames belong to the loader and stay.
+// connection) takes raw bytes only; the hex frames belong to the loader and stay.
 // A type outside the catalogue is raw.
 DeviceWiring WiringOf(std::uint8_t deviceType, bool directConnection = false);
 

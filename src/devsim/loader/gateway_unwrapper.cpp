@@ -37,12 +37,20 @@ void GatewayUnwrapper::Feed(std::uint8_t byte, std::vector<std::uint8_t>& toDevi
 
 void GatewayUnwrapper::Step(std::uint8_t byte, std::vector<std::uint8_t>& toDevice,
                             std::vector<std::vector<std::uint8_t>>& control) {
-  if (held_.empty() && byte != kTag1) return;  // outside a frame
+  const bool direct = wiring_ == Wiring::kDirect;
+  if (held_.empty() && byte != kTag1) {  // outside a frame
+    if (direct) toDevice.push_back(byte);
+    return;
+  }
   held_.push_back(byte);
   switch (Judge()) {
     case Verdict::kIncomplete:
       return;
     case Verdict::kSound: {
+      if (direct) {
+        held_.clear();
+        return;
+      }
       const std::uint8_t channel = held_[kHeader];
       std::vector<std::uint8_t> body(held_.begin() + kHeader + 1, held_.end() - 2);
       if (channel == channel_) {
@@ -54,8 +62,10 @@ void GatewayUnwrapper::Step(std::uint8_t byte, std::vector<std::uint8_t>& toDevi
       return;
     }
     case Verdict::kBroken:
-      // The frame is dropped; a sound frame may begin inside it, as when a
-      // damaged length swallowed the start of the next one.
+      // The frame is dropped (straight on the wire its first byte was just a
+      // byte); a sound frame may begin inside it, as when a damaged length
+      // swallowed the start of the next one.
+      if (direct) toDevice.push_back(held_.front());
       rescan_.insert(rescan_.begin(), held_.begin() + 1, held_.end());
       held_.clear();
       return;

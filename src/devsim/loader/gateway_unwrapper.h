@@ -12,9 +12,15 @@ namespace isp::devsim {
 // channel goes on to the device, that of a frame for channel 0 is the
 // gateway's own business, and everything else is dropped: damaged frames,
 // frames for other channels and bytes outside frames.
+//
+// A gateway device wired straight to the port has no gateway: it hears every
+// byte as it is, and a frame that a gateway would have unwrapped is lost on
+// it, envelope and body (its receiver cannot make sense of the envelope).
 class GatewayUnwrapper {
  public:
-  explicit GatewayUnwrapper(std::uint8_t channel) : channel_(channel) {}
+  enum class Wiring : std::uint8_t { kBehindGateway, kDirect };
+  explicit GatewayUnwrapper(std::uint8_t channel, Wiring wiring = Wiring::kBehindGateway)
+      : channel_(channel), wiring_(wiring) {}
 
   // Appends to toDevice what the device receives, and to control the bodies
   // of frames addressed to the gateway itself.
@@ -28,6 +34,7 @@ class GatewayUnwrapper {
             std::vector<std::vector<std::uint8_t>>& control);
 
   std::uint8_t channel_;
+  Wiring wiring_;
   std::vector<std::uint8_t> held_;  // a frame in the making, from its "J"
   std::deque<std::uint8_t> rescan_;
 };

@@ -4,7 +4,11 @@
 
 namespace isp::devsim {
 
-LinkAdapter::LinkAdapter(DeviceWiring wiring) : wiring_(wiring), gateway_(wiring.gatewayChannel) {}
+LinkAdapter::LinkAdapter(DeviceWiring wiring)
+    : wiring_(wiring),
+      gateway_(wiring.gatewayChannel, wiring.form == LinkForm::kDirectGateway
+                                          ? GatewayUnwrapper::Wiring::kDirect
+                                          : GatewayUnwrapper::Wiring::kBehindGateway) {}
 
 std::vector<std::uint8_t> LinkAdapter::FromTool(std::uint8_t wireByte) {
   std::vector<std::uint8_t> toDevice;
@@ -16,6 +20,7 @@ std::vector<std::uint8_t> LinkAdapter::FromTool(std::uint8_t wireByte) {
       if (auto payload = hexReader_.Feed(wireByte)) toDevice = std::move(*payload);
       break;
     case LinkForm::kGateway:
+    case LinkForm::kDirectGateway:
       gateway_.Feed(wireByte, toDevice, control_);
       break;
   }
