@@ -1,6 +1,7 @@
 #include "gui/main_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
 #include <algorithm>
@@ -149,7 +150,12 @@ void MainWindow::ShowTaskbarButton(bool shown) {
   // A tool window has no taskbar button. Changing the kind of a window takes
   // it off the screen, so it is shown again at once; when the button comes
   // back, the window also comes to the front, where the run's outcome is.
-  if (!isVisible() || windowFlags().testFlag(Qt::Tool) != shown) return;
+  // Without a screen (the offscreen platform of production scripts) there is
+  // neither a taskbar nor a front.
+  if (!isVisible() || windowFlags().testFlag(Qt::Tool) != shown ||
+      QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    return;
+  }
   setWindowFlag(Qt::Tool, !shown);
   show();
   if (shown) {

@@ -25,6 +25,11 @@ using test::WindowRig;
 std::pair<ImageClass, HeaderFields> Keypad(const std::string& version) {
   return {ImageClass::kA32, {3, 1, version, "2026-05-06", "", kNoLanguage}};
 }
+// A keypad found by a speed search: when no speed is answered, the run ends
+// quietly, without the application being asked to end.
+std::pair<ImageClass, HeaderFields> SpeedSearchKeypad() {
+  return {ImageClass::kB24, {3, 3, "1.01", "2026-05-06", "", kNoLanguage}};
+}
 // A device whose loader the operator starts by a service function: its entry
 // waits minutes for the loader.
 std::pair<ImageClass, HeaderFields> ServiceFunctionDevice() {
@@ -77,6 +82,38 @@ TEST(WindowFrontEnd, ClickOnProgramTriesEveryProgramThenAsksForThePortAgain) {
   EXPECT_EQ(StartedEntries(rig), 2) << "cancelled before a run";
   EXPECT_EQ(rig.session.exitCode, 3);
   EXPECT_FALSE(rig.session.endRequested);
+}
+
+// After a click that ended with 3, "Manual program select" ticked: Cancel in
+// "Choose program" ends the click at once instead of showing the dialog again
+// for every program, and the window, drawn before the dialog covered it,
+// shows the port of the run meanwhile.
+TEST(WindowFrontEnd, CancelInChooseProgramEndsTheClick) {
+  WindowRig rig({Keypad("1.05"), Keypad("1.06")});
+  ASSERT_FALSE(rig.frontEnd.StartUp({}));
+  MainWindow& window = rig.Window();
+  ShowingScript portDialog(rig.parts.portDialog, {[&] { ChooseFirstPort(rig.parts.portDialog); },
+                                                  [&] { ChooseFirstPort(rig.parts.portDialog); }});
+  Click(window.ProgramButton());
+  ASSERT_EQ(rig.session.exitCode, 3);
+
+  Click(window.ManualBox());
+  ASSERT_TRUE(rig.session.manualProgramSelect);
+  std::string portShown;
+  ShowingScript programDialog(rig.parts.choiceDialog, {[&] {
+                                EXPECT_EQ(rig.parts.choiceDialog.windowTitle(), "Choose program");
+                                portShown = window.PortPanel()->text().toStdString();
+                                Click(rig.parts.choiceDialog.CancelButton());
+                              }});
+  Click(window.ProgramButton());
+  EXPECT_EQ(programDialog.Showings(), 1);
+  EXPECT_EQ(portDialog.Showings(), 2);
+  EXPECT_EQ(StartedEntries(rig), 2) << "no run after the cancel";
+  EXPECT_EQ(rig.session.exitCode, 3);
+  EXPECT_FALSE(portShown.empty());
+  EXPECT_NE(portShown, " ") << "the port of the run in the status bar";
+  EXPECT_TRUE(window.ProgramButton()->Active());
+  EXPECT_TRUE(window.close()) << "idle again";
 }
 
 // Stop, clicked or by Escape, in the middle of an entry wait of minutes: the
@@ -143,21 +180,24 @@ TEST(WindowFrontEnd, StartUpCarriesOutTheCommandLine) {
   fullAuto.endWithoutProgram = true;
   Automation autoOnly = fullAuto;
   autoOnly.autoQuit = autoOnly.endWithoutProgram = false;
+  using Programs = std::vector<std::pair<ImageClass, HeaderFields>>;
   const struct {
     const char* name;
-    bool withProgram;
+    Programs programs;
     Automation automation;
     bool endsNow;
     int exitCode;
   } cases[] = {
-      {"FULLAUTO, no device", true, fullAuto, true, 3},
-      {"FULLAUTO, no program", false, fullAuto, true, 1},
-      {"AUTO, no program", false, autoOnly, false, 1},
+      {"FULLAUTO, no device", {Keypad("1.06")}, fullAuto, true, 3},
+      {"FULLAUTO, no speed answered", {SpeedSearchKeypad()}, fullAuto, true, 3},
+      {"AUTO, no speed answered", {SpeedSearchKeypad()}, autoOnly, false, 3},
+      {"FULLAUTO, no program", {}, fullAuto, true, 1},
+      {"AUTO, no program", {}, autoOnly, false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WindowRig rig(c.withProgram ? std::vector{Keypad("1.06")}
-                                : std::vector<std::pair<ImageClass, HeaderFields>>{});
+    const bool withProgram = !c.programs.empty();
+    WindowRig rig(c.programs);
     MainWindow& window = rig.Window();
     std::optional<bool> enabledDuringRun;
     std::optional<bool> stopDuringRun;
@@ -168,7 +208,7 @@ TEST(WindowFrontEnd, StartUpCarriesOutTheCommandLine) {
     EXPECT_EQ(rig.frontEnd.StartUp(c.automation), c.endsNow);
     EXPECT_EQ(rig.session.exitCode, c.exitCode);
     EXPECT_TRUE(window.isVisible());
-    if (c.withProgram) {
+    if (withProgram) {
       ASSERT_TRUE(enabledDuringRun.has_value());
       EXPECT_FALSE(*enabledDuringRun) << "an automatic run disables the window";
       EXPECT_FALSE(*stopDuringRun) << "and offers no Stop";

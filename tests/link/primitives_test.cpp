@@ -122,6 +122,31 @@ TEST(ISPexec, YesRetriesWithoutResyncFirstAndStaleBytesAreDrained) {
   EXPECT_EQ(rig.port.Scheduled(), 0u);
 }
 
+// Unattended, the answers come from a policy (--yes): after the bound's Yes
+// answers the next failure ends the command as a failure (not a stop) and
+// names the bound; with an operator every Yes tries again.
+TEST(ISPexec, UnattendedYesAnswersAreBounded) {
+  for (const bool unattended : {false, true}) {
+    SCOPED_TRACE(unattended ? "unattended" : "operator");
+    LoaderRig rig(ImageClass::kA32);
+    rig.loader.commandAnswer.clear();
+    if (unattended) rig.link.unattended = Link::UnattendedBounds{.retryAnswers = 2};
+    rig.op.unscriptedAnswer = true;
+    // The operator gives in at the sixth question.
+    rig.op.answers = {true, true, true, true, true, false};
+    rig.link.ISPexec(kCommand, false);
+
+    EXPECT_EQ(rig.op.questions.size(), unattended ? 2u : 6u);
+    EXPECT_TRUE(rig.link.AbortFlag);
+    EXPECT_EQ(rig.link.StopFlag, !unattended);
+    EXPECT_EQ(rig.link.WaitCount, 0u) << "no time-out mark";
+    EXPECT_EQ(rig.link.boundReached.has_value(), unattended);
+    if (unattended) {
+      EXPECT_EQ(rig.link.boundReached->count, 2u);
+    }
+  }
+}
+
 TEST(ISPexec, StopDuringTheWaitEndsItAndStillAsks) {
   LoaderRig rig(ImageClass::kA32);
   rig.loader.commandAnswer.clear();
@@ -266,6 +291,35 @@ TEST(ISPquiet, WaitsForOneSecondOfSilence) {
   EXPECT_EQ(rig.port.Scheduled(), 0u);
   EXPECT_NEAR(static_cast<double>(rig.clock.Now() - start), 3000 + 1000, 100);
   EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.boundReached);
+}
+
+// A line that never falls quiet: unattended, the wait ends at its bound as a
+// time-out; an operator ends it with Stop.
+TEST(ISPquiet, LineThatNeverFallsQuietIsBoundedUnattended) {
+  constexpr std::uint32_t kBoundMs = 5000;
+  for (const bool unattended : {false, true}) {
+    SCOPED_TRACE(unattended ? "unattended" : "operator");
+    LoaderRig rig(ImageClass::kA32);
+    for (int t = 0; t <= 60000; t += 100) rig.port.DeliverAfter(t, Bytes("."));
+    if (unattended) rig.link.unattended = Link::UnattendedBounds{.quietWaitMs = kBoundMs};
+    const auto start = rig.clock.Now();
+    rig.clock.At(start + 50000, [&rig] { rig.link.Stop(); });
+    rig.link.ISPquiet();
+
+    EXPECT_TRUE(rig.link.AbortFlag);
+    if (unattended) {
+      EXPECT_GE(rig.clock.Now() - start, kBoundMs);
+      EXPECT_LT(rig.clock.Now() - start, 50000u);
+      EXPECT_NE(rig.link.WaitCount, 0u) << "a wait that ran out";
+      ASSERT_TRUE(rig.link.boundReached);
+      EXPECT_EQ(rig.link.boundReached->count, kBoundMs);
+    } else {
+      EXPECT_GE(rig.clock.Now() - start, 50000u);
+      EXPECT_TRUE(rig.link.StopFlag);
+      EXPECT_FALSE(rig.link.boundReached);
+    }
+  }
 }
 
 }  // namespace

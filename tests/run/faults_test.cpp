@@ -24,7 +24,9 @@ constexpr std::uint8_t kSlowKeypad = 9;
 constexpr char kUnprotectRestart[] = "Programming must restart in order to unprotect device.";
 constexpr char kTryAgain[] = "Error - try again ?";
 
-enum class Mode { kAuto, kFullAuto, kOperatorSaysYes };
+// kAutoSaysYes: an automatic run whose questions the answering policy
+// (--yes) answers Yes.
+enum class Mode { kAuto, kFullAuto, kOperatorSaysYes, kAutoSaysYes };
 
 struct FaultCase {
   const char* name;
@@ -51,6 +53,7 @@ struct FaultCase {
   int exitCode = 6;
   std::vector<std::string> questions{};  // asked at least these, in order
   int entries = 1;                       // times the run started the entry
+  const char* gaveUp = nullptr;          // the verdict line naming a bound the run reached
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -71,6 +74,9 @@ const FaultCase kCases[] = {
   {.name = "SilenceAtDescription", .imageClass = ImageClass::kB24,
    .silentFrom = "ISP module version", .silentOffset = 1, .exitCode = 3},
   {.name = "SilenceAtErase", .silentFrom = "Erasing", .exitCode = 4, .questions = {kTryAgain}},
+  {.name = "SilenceAtEraseAnsweredYes", .mode = Mode::kAutoSaysYes, .silentFrom = "Erasing",
+   .exitCode = 4, .questions = {kTryAgain, kTryAgain, kTryAgain},
+   .gaveUp = "Gave up after 3 answers to \"Error - try again ?\""},
   {.name = "SilenceAtBlankCheck", .silentFrom = "Blank checking", .silentOffset = 1,
    .exitCode = 4, .questions = {kTryAgain}},
   {.name = "SilenceAtABlockWrite", .silentFrom = "Programming", .silentOffset = 5,
@@ -103,6 +109,8 @@ const FaultCase kCases[] = {
    .optionRegisters = kWrongOuterRegisters},
   {.name = "VerificationFailsOnce", .wrongSignaturePasses = 1},
   {.name = "VerificationAlwaysFails", .wrongSignaturePasses = 1000, .exitCode = 4},
+  {.name = "VerificationAlwaysFailsAnsweredYes", .mode = Mode::kAutoSaysYes,
+   .wrongSignaturePasses = 1000, .exitCode = 4},
   {.name = "VerificationAlwaysFailsTheOperatorStops", .mode = Mode::kOperatorSaysYes,
    .wrongSignaturePasses = 1000, .answers = {true, true, false}, .exitCode = 4,
    .questions = {"Continue ?", kTryAgain, kTryAgain}},
@@ -168,7 +176,7 @@ TEST_P(Faults, EndWithTheExitCodeOfTheStageReached) {
   RunRig rig(setup, {image}, line);
   if (c.mode != Mode::kOperatorSaysYes) rig.Auto();
   if (c.mode == Mode::kFullAuto) rig.session.autoQuit = true;
-  rig.sim.op.unscriptedAnswer = c.mode == Mode::kOperatorSaysYes;
+  rig.sim.op.unscriptedAnswer = c.mode == Mode::kOperatorSaysYes || c.mode == Mode::kAutoSaysYes;
   rig.sim.op.answers.assign(c.answers.begin(), c.answers.end());
 
   OperatorPrepares(rig);
@@ -208,9 +216,16 @@ TEST_P(Faults, EndWithTheExitCodeOfTheStageReached) {
     EXPECT_EQ(rig.Loader().OptionRegisters(), needed);
     EXPECT_EQ(rig.WordsOf("Option registers"), (std::vector<std::string>{"protected"}));
   }
+  const auto words = rig.events.Words();
+  if (c.gaveUp) {
+    EXPECT_NE(std::find(words.begin(), words.end(), c.gaveUp), words.end()) << c.gaveUp;
+  }
   if (c.mode != Mode::kOperatorSaysYes) {
     // The bounds of an unattended run.
     const RunLimits limits;
+    if (c.mode == Mode::kAutoSaysYes) {
+      EXPECT_LE(static_cast<int>(questions.size()), limits.retryAnswers * limits.writePasses);
+    }
     EXPECT_LE(Count(lines, "Erasing"), limits.writePasses);
     EXPECT_LE(Count(lines, "Verifying"), limits.writePasses * limits.comparePasses);
     EXPECT_LE(Count(lines, "Comparing"), limits.comparePasses);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,10 @@ constexpr ImageClass kClass = ImageClass::kA32;
 struct ModuleRig {
   std::uint8_t type;
   bool updateFails = false;  // the update runs but leaves the old loader
-  Bytes older = ProgramImage(kClass, type, "1.05", 1);
-  Bytes program = ProgramImage(kClass, type, "1.06", 2);
+  // The language of the module's programs, old and new; the update names none.
+  std::optional<std::uint8_t> language = std::nullopt;
+  Bytes older = ProgramImage(kClass, type, "1.05", 1, language);
+  Bytes program = ProgramImage(kClass, type, "1.06", 2, language);
   // The update names the module it is for, so that loading it asks nothing,
   // and a version below the program's, so that the program is no downgrade.
   Bytes update = ProgramImage(kClass, type, "1.00", 3);
@@ -69,6 +72,24 @@ TEST(ModuleUpdate, WrittenFirstThenTheProgramWithoutQuestions) {
     const auto lines = m.rig.Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Programming"), 2);
   }
+}
+
+// The update names no language; the language rule judges the program the
+// run is for, which is in the module's own language.
+TEST(ModuleUpdate, ModuleWhoseProgramNamesALanguageTakesTheUpdate) {
+  ModuleRig m{.type = 40, .language = LanguageCode("ENGLISH")};
+  m.CarryUpdate();
+  m.rig.Auto();
+  m.rig.events.onStep = [&](const std::string& step) {
+    if (step == "Waiting for ISP mode") m.rig.sim.port.PowerCycle();
+  };
+  OperatorPrepares(m.rig);
+  m.rig.Run();
+
+  EXPECT_EQ(m.rig.ExitCode(), 6);
+  EXPECT_TRUE(FlashHolds(m.rig.Flash(), ClassInfo(kClass), m.program, m.older));
+  const auto words = m.rig.events.Words();
+  EXPECT_EQ(std::find(words.begin(), words.end(), "Language versions conflict !!!"), words.end());
 }
 
 TEST(ModuleUpdate, UpdaterWithoutTheUpdateWritesNothing) {

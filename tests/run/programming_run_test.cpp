@@ -147,14 +147,20 @@ TEST(ProgrammingRun, ProgramPickedByHandIsUsedAgain) {
   EXPECT_EQ(rig.ExitCode(), 5);
 }
 
-TEST(ProgrammingRun, CancelledProgramDialogEndsQuietly) {
-  RunRig rig(SetupFor({}), {FileFor(9), FileFor(kKeypad)});
-  rig.session.manualProgramSelect = true;
-  rig.session.exitCode = 4;
-  rig.Run();
-  EXPECT_EQ(rig.sim.op.choiceRequests.size(), 1u);
-  EXPECT_EQ(rig.ExitCode(), 4);
-  EXPECT_EQ(rig.session.chosenProg, 0);
+// As a cancelled port dialog does: the click is over, whatever exit code an
+// earlier run left (the loop over the programs would show it again).
+TEST(ProgrammingRun, CancelledProgramDialogEndsTheClick) {
+  for (const int exitCodeBefore : {3, 4}) {
+    SCOPED_TRACE(exitCodeBefore);
+    RunRig rig(SetupFor({}), {FileFor(9), FileFor(kKeypad)});
+    rig.session.manualProgramSelect = true;
+    rig.session.exitCode = exitCodeBefore;
+    rig.Run();
+    EXPECT_EQ(rig.sim.op.choiceRequests.size(), 1u);
+    EXPECT_EQ(rig.ExitCode(), exitCodeBefore);
+    EXPECT_EQ(rig.session.chosenProg, 0);
+    EXPECT_TRUE(rig.sim.link.StopFlag);
+  }
 }
 
 // The monitoring cards: the address is chosen unless the device is switched
@@ -175,6 +181,7 @@ TEST(ProgrammingRun, CardAddressChosenAndShown) {
   cancelled.Run();
   EXPECT_TRUE(cancelled.Lines().empty());
   EXPECT_EQ(cancelled.ExitCode(), 0);
+  EXPECT_TRUE(cancelled.sim.link.StopFlag) << "a cancelled choice ends the click";
 
   RunRig restart(setup, {FileFor(15)});
   restart.Auto();
