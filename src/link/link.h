@@ -58,10 +58,11 @@ class Link {
   };
   std::optional<UnattendedBounds> unattended;
   // The bound that ended a command or a wait, for the run to report: how
-  // many of what. None while no bound was reached.
+  // many of what (named for one and for many). None while no bound was reached.
   struct ReachedBound {
     std::uint32_t count;
-    std::string what;
+    std::string one;
+    std::string many;
   };
   std::optional<ReachedBound> boundReached;
 

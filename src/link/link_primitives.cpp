@@ -27,7 +27,8 @@ constexpr std::uint16_t kWakeGapMs = 200;
 
 constexpr char kRetryQuestion[] = "Error - try again ?";
 // What the run reports when an unattended bound ended a command or a wait.
-constexpr char kRetryAnswersBound[] = "answers to \"Error - try again ?\"";
+constexpr char kRetryAnswerBound[] = "Yes answer to \"Error - try again ?\"";
+constexpr char kRetryAnswersBound[] = "Yes answers to \"Error - try again ?\"";
 constexpr char kQuietWaitBound[] = "ms waiting for a quiet line";
 
 // Loaders whose failed replies are worth showing to the operator.
@@ -71,7 +72,7 @@ void Link::ISPexec(const ShortStr& cmd, bool longWait) {
     if (SendCycle(cmd, longWait, errorText)) return;
     const bool outOfAnswers = unattended && answers >= unattended->retryAnswers;
     if (outOfAnswers) {
-      boundReached = {static_cast<std::uint32_t>(answers), kRetryAnswersBound};
+      boundReached = {static_cast<std::uint32_t>(answers), kRetryAnswerBound, kRetryAnswersBound};
     }
     // Asked also when Stop ended the attempts; the answer then only decides
     // whether the run counts as stopped.
@@ -166,7 +167,7 @@ void Link::ISPquiet() {
     std::uint8_t discarded = 0;
     if (ISPread(discarded)) WaitCount = kQuietMs;
     if (unattended && host_.TickCount() - start >= unattended->quietWaitMs && !AbortFlag) {
-      boundReached = {unattended->quietWaitMs, kQuietWaitBound};
+      boundReached = {unattended->quietWaitMs, kQuietWaitBound, kQuietWaitBound};
       RunOut();
     }
   } while (!AbortFlag && WaitCount >= kWaitFloorMs);

@@ -222,7 +222,7 @@ class Identification {
   std::optional<ShortStr> ReadDescriptionBytes(bool withTiming) {
     for (int reads = 0;; ++reads) {
       if (BoundReached(reads)) {
-        ShowBound(events_, "description reads", reads);
+        ShowBound(events_, reads, "description read", "description reads");
         return std::nullopt;
       }
       if (withTiming) link_.ISPtiming(kTimingCount);
@@ -243,7 +243,7 @@ class Identification {
     }
     for (int reads = 0;; ++reads) {
       if (BoundReached(reads)) {
-        ShowBound(events_, "tail check reads", reads);
+        ShowBound(events_, reads, "tail check read", "tail check reads");
         return false;
       }
       link_.ISPtiming(kTimingCount);

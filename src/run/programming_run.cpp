@@ -66,7 +66,7 @@ class ProgrammingRun {
           break;
         case PassEnd::kOptionsNeedRestart:
           if (++optionRestarts > kMaxRunRestarts) {
-            ShowBound(events_, "restarts of the run", kMaxRunRestarts);
+            ShowBound(events_, kMaxRunRestarts, "restart of the run", "restarts of the run");
             return;
           }
           break;
@@ -285,7 +285,7 @@ class ProgrammingRun {
 void Programowanie(RunContext& context) {
   ProgrammingRun(context).Run();
   if (const auto& bound = context.link.boundReached) {
-    ShowBound(context.events, bound->what, static_cast<int>(bound->count));
+    ShowBound(context.events, bound->count, bound->one, bound->many);
   }
   context.events.RunEnded(context.session.exitCode);
 }

@@ -55,8 +55,10 @@ inline void ShowVerdict(RunEvents& events, const std::string& verdict) {
 }
 // One of the run's own bounds ended it: says which, so that a line that
 // stopped for a bound is not mistaken for a device that failed on its own.
-inline void ShowBound(RunEvents& events, const std::string& what, int count) {
-  ShowVerdict(events, "Gave up after " + std::to_string(count) + " " + what);
+// `one` and `many` name what was counted.
+inline void ShowBound(RunEvents& events, std::uint32_t count, const std::string& one,
+                      const std::string& many) {
+  ShowVerdict(events, "Gave up after " + std::to_string(count) + " " + (count == 1 ? one : many));
 }
 
 }  // namespace isp

@@ -209,7 +209,7 @@ class WriteCycleRun {
       }
     }
     ShowError(events_);
-    ShowBound(events_, "option byte reads", kOptionReads);
+    ShowBound(events_, kOptionReads, "option byte read", "option byte reads");
     return PassEnd::kEndRun;
   }
 

@@ -76,7 +76,7 @@ const FaultCase kCases[] = {
   {.name = "SilenceAtErase", .silentFrom = "Erasing", .exitCode = 4, .questions = {kTryAgain}},
   {.name = "SilenceAtEraseAnsweredYes", .mode = Mode::kAutoSaysYes, .silentFrom = "Erasing",
    .exitCode = 4, .questions = {kTryAgain, kTryAgain, kTryAgain},
-   .gaveUp = "Gave up after 3 answers to \"Error - try again ?\""},
+   .gaveUp = "Gave up after 3 Yes answers to \"Error - try again ?\""},
   {.name = "SilenceAtBlankCheck", .silentFrom = "Blank checking", .silentOffset = 1,
    .exitCode = 4, .questions = {kTryAgain}},
   {.name = "SilenceAtABlockWrite", .silentFrom = "Programming", .silentOffset = 5,
