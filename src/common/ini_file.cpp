@@ -32,6 +32,18 @@ bool SameName(std::string_view a, std::string_view b) {
 // Editors on Windows may start a UTF-8 file with a byte order mark.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// A line longer than this is refused as it is read, so that a huge line
+// (a file that is no settings file) costs no more memory than this.
+constexpr std::size_t kMaxLineBytes = 4096;
+// A name repeated in a message is cut to this many bytes.
+constexpr std::size_t kMaxShownNameBytes = 64;
+
+// A section or key name as a message repeats it.
+std::string Shown(std::string_view name) {
+  if (name.size() <= kMaxShownNameBytes) return std::string(name);
+  return std::string(name.substr(0, kMaxShownNameBytes)) + "...";
+}
+
 std::string KnownNames(std::span<const SettingsSection> known) {
   std::string names;
   for (const SettingsSection& section : known) {
@@ -54,22 +66,39 @@ void IniFile::Load(const std::string& path) {
   if (fs::is_directory(status)) throw SettingsError(path + ": is a directory, not a settings file");
   if (!fs::is_regular_file(status)) throw SettingsError(path + ": is not a regular file");
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) throw SettingsError(path + ": cannot be read");
-  Parse(text.str(), path);
+  if (!in) throw SettingsError(path + ": cannot be read");
+  ParseLines(in, path);
+  if (in.bad()) throw SettingsError(path + ": cannot be read");
 }
 
 void IniFile::Parse(const std::string& text, const std::string& source) {
+  std::istringstream lines(text);
+  ParseLines(lines, source);
+}
+
+bool IniFile::ReadLine(std::istream& in, std::string& line, const Place& place) {
+  line.clear();
+  std::streambuf& bytes = *in.rdbuf();
+  for (int c = bytes.sbumpc(); c != std::char_traits<char>::eof(); c = bytes.sbumpc()) {
+    if (c == '\n') return true;
+    if (line.size() == kMaxLineBytes) {
+      throw SettingsError(Where(place) + "line longer than " + std::to_string(kMaxLineBytes) +
+                          " bytes");
+    }
+    line += static_cast<char>(c);
+  }
+  return !line.empty();
+}
+
+void IniFile::ParseLines(std::istream& in, const std::string& source) {
   sections_.clear();
   entries_.clear();
-  std::istringstream lines(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size())
-                                                            : text);
   std::string line;
   std::string section;
   Place place{source, 0};
-  while (std::getline(lines, line)) {
+  while (ReadLine(in, line, Place{source, place.line + 1})) {
     ++place.line;
+    if (place.line == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     line = Trim(line);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']' && line.size() > 2) {
@@ -86,7 +115,8 @@ void IniFile::Parse(const std::string& text, const std::string& source) {
       throw SettingsError(Where(place) + "neither a [section] line nor a key = value line");
     }
     if (const Entry* first = Find(section, key)) {
-      throw SettingsError(Where(place) + key + ": given twice in this section (first on line " +
+      throw SettingsError(Where(place) + Shown(key) +
+                          ": given twice in this section (first on line " +
                           std::to_string(first->place.line) + ")");
     }
     entries_.push_back({section, key, Trim(line.substr(eq + 1)), place});
@@ -100,7 +130,7 @@ void IniFile::Check(std::span<const SettingsSection> known) const {
     return it == known.end() ? nullptr : &*it;
   };
   const auto noSuchSection = [&](const Place& place, const std::string& name) {
-    return SettingsError(Where(place) + "[" + name +
+    return SettingsError(Where(place) + "[" + Shown(name) +
                          "]: no such section (known: " + KnownNames(known) + ")");
   };
   for (const Section& section : sections_) {
@@ -108,14 +138,15 @@ void IniFile::Check(std::span<const SettingsSection> known) const {
   }
   for (const Entry& entry : entries_) {
     if (entry.section.empty()) {
-      throw SettingsError(Where(entry.place) + entry.key + ": comes before any [section] line");
+      throw SettingsError(Where(entry.place) + Shown(entry.key) +
+                          ": comes before any [section] line");
     }
     const SettingsSection* owner = findSection(entry.section);
     if (!owner) throw noSuchSection(entry.place, entry.section);
     const auto key = std::find_if(owner->keys.begin(), owner->keys.end(),
                                   [&](const SettingKey& k) { return SameName(k.name, entry.key); });
     if (key == owner->keys.end()) {
-      throw SettingsError(Where(entry.place) + entry.key + ": no such key in [" +
+      throw SettingsError(Where(entry.place) + Shown(entry.key) + ": no such key in [" +
                           std::string(owner->name) + "]");
     }
     if (key->check) ThrowIfMalformed(entry, key->check(entry.value));
@@ -144,7 +175,9 @@ const IniFile::Entry* IniFile::Find(const std::string& section, const std::strin
 }
 
 void IniFile::ThrowIfMalformed(const Entry& entry, const std::string& problem) {
-  if (!problem.empty()) throw SettingsError(Where(entry.place) + entry.key + ": " + problem);
+  if (!problem.empty()) {
+    throw SettingsError(Where(entry.place) + Shown(entry.key) + ": " + problem);
+  }
 }
 
 std::optional<std::string> IniFile::Get(const std::string& section, const std::string& key,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -20,7 +21,8 @@ class SettingsError : public std::runtime_error {
 };
 
 // The settings file: "[section]" lines, "key = value" lines, blank lines and
-// comment lines that start with ";" or "#". Section and key names are matched
+// comment lines that start with ";" or "#"; a line may be at most 4096 bytes
+// long, and a message repeats at most 64 bytes of a name. Section and key names are matched
 // without regard to case; a value is kept as written, without the blanks
 // around it. Every message names the file and the line.
 class IniFile {
@@ -65,6 +67,10 @@ class IniFile {
     Place place;
   };
 
+  void ParseLines(std::istream& in, const std::string& source);
+  // The next line without its line feed; false at the end. SettingsError at
+  // `place` when it is longer than a line may be.
+  static bool ReadLine(std::istream& in, std::string& line, const Place& place);
   const Entry* Find(const std::string& section, const std::string& key) const;
   static std::string Where(const Place& place);
   // SettingsError naming the entry's place and key, unless `problem` is empty.

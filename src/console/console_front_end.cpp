@@ -50,17 +50,17 @@ int RunConsole(ShellContext& shell, ProgramHandler& handler, const Automation& a
   return shell.session.exitCode;
 }
 
-void ConsoleInterrupt(ShellContext& shell, ProgramHandler& handler, std::ostream& err) {
-  shell.session.endRequested = true;
-  if (!shell.window.RunInProgress()) return;
-  if (shell.window.Controls().stop) {
-    err << "\nisp: stopping the run\n" << std::flush;
-    handler.FormKeyPress(ProgramHandler::kEscape);
-    return;
-  }
-  err << "\nisp: this run cannot be stopped now (an automatic run, or writing); "
-         "it ends by itself\n"
-      << std::flush;
+void ConsoleEndRequest(ShellContext& shell, ProgramHandler& handler,
+                       const EndSequenceWatch& endSequence, std::ostream& err) {
+  // What the operator is told, by EndRequestEffect.
+  static constexpr std::array<const char*, 3> kNotices = {
+      nullptr,
+      "\nisp: stopping the run\n",
+      "\nisp: the run is writing or restarting the device and cannot be stopped now; "
+      "the program ends after it\n",
+  };
+  const char* notice = kNotices[static_cast<std::size_t>(RequestEnd(shell, handler, endSequence))];
+  if (notice != nullptr) err << notice << std::flush;
 }
 
 }  // namespace isp

@@ -4,6 +4,7 @@
 
 #include "console/console_status.h"
 #include "shell/command_line.h"
+#include "shell/end_request.h"
 #include "shell/program_handler.h"
 #include "shell/shell_context.h"
 
@@ -18,11 +19,10 @@ namespace isp {
 int RunConsole(ShellContext& shell, ProgramHandler& handler, const Automation& automation,
                bool portDialog, ConsoleStatus& status, std::ostream& out);
 
-// Ctrl+C during a run: Stop while the run offers it. An automatic run and a
-// write cycle offer none and go on to their end, since ending the program
-// in the middle of a write would leave the device without a program; the
-// program ends after the run either way.
-void ConsoleInterrupt(ShellContext& shell, ProgramHandler& handler, std::ostream& err);
+// A request to end the program (Ctrl+C, SIGTERM, SIGHUP) as RequestEnd
+// takes it, with a notice on `err` of what becomes of the run in progress.
+void ConsoleEndRequest(ShellContext& shell, ProgramHandler& handler,
+                       const EndSequenceWatch& endSequence, std::ostream& err);
 
 // What an exit code says, for the last line of the console.
 const char* ExitCodeMeaning(int exitCode);

@@ -1,7 +1,9 @@
 #include "console/status_log.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace isp {
@@ -52,7 +54,16 @@ void StatusLog::Flush() {
 }
 
 void StatusLog::Write(const std::string& stamp, const std::string& text) {
+  if (failed_) return;
+  errno = 0;
   out_ << stamp << "  " << text << "\n" << std::flush;
+  if (out_) return;
+  failed_ = true;
+  if (failures_ == nullptr) return;
+  const char* reason = errno != 0 ? std::strerror(errno) : "the write failed";
+  *failures_ << "isp: cannot write the log file " << name_ << ": " << reason
+             << "; the run goes on without its log\n"
+             << std::flush;
 }
 
 }  // namespace isp

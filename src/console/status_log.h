@@ -17,6 +17,9 @@ std::string WallClockStamp();
 // once the line is complete: when the next begins, at Flush, or at the end.
 // The port of each run and each run's exit code go on lines of their own.
 // It sees only the run's events, never a package secret.
+//
+// A log that cannot be written (a full disk) does not disturb the run: the
+// failure is reported once, with its reason, and nothing more is written.
 class StatusLog final : public RunEvents {
  public:
   using Clock = std::function<std::string()>;
@@ -40,6 +43,13 @@ class StatusLog final : public RunEvents {
   // that ended on it (which may still mark its last line, as "?" does).
   void Flush();
 
+  // Where the first failure to write is reported, naming the log `name`.
+  void ReportFailuresTo(std::ostream& err, std::string name) {
+    failures_ = &err;
+    name_ = std::move(name);
+  }
+  bool Failed() const { return failed_; }
+
  private:
   void Write(const std::string& stamp, const std::string& text);
 
@@ -49,6 +59,9 @@ class StatusLog final : public RunEvents {
   std::string lineStamp_;  // when the pending line began; empty: none pending
   std::string endStamp_;   // when the pending exit code came; empty: none pending
   int exitCode_ = 0;
+  std::ostream* failures_ = nullptr;
+  std::string name_;
+  bool failed_ = false;
 };
 
 }  // namespace isp

@@ -9,7 +9,7 @@
 #include "package/device_catalogue.h"
 #include "package/device_choice.h"
 #include "package/image_description.h"
-#include "package/package_walk.h"
+#include "package/package_index.h"
 #include "package/record_decipher.h"
 #include "package/test_mode.h"
 
@@ -42,8 +42,8 @@ PackageLoader::PackageLoader(const PackageSettings& settings, std::string execut
       operator_(op),
       arguments_(std::move(arguments)) {}
 
-void PackageLoader::OpenFile(LoadedProgram& program, const std::string& name, std::int32_t length,
-                             std::uint8_t deviceIfUnnamed) const {
+LoadOutcome PackageLoader::OpenFile(LoadedProgram& program, const std::string& name,
+                                    std::int32_t length, std::uint8_t deviceIfUnnamed) const {
   program.imageClass = ImageClass::kA32;
   program.cardAddr = kNoCardAddress;
   const bool fromPackage = name.empty();
@@ -63,31 +63,42 @@ void PackageLoader::OpenFile(LoadedProgram& program, const std::string& name, st
     program.devType = 0;
     program.lverText = kFileReadError;
   }
+  static constexpr LoadOutcome kOutcomes[] = {LoadOutcome::kLoaded, LoadOutcome::kNoRecord,
+                                              LoadOutcome::kDamaged};
+  return kOutcomes[static_cast<std::size_t>(read)];
+}
+
+const PackageIndex& PackageLoader::Index() const {
+  if (!index_) {
+    std::ifstream file(executablePath_, std::ios::binary);
+    index_ = file ? IndexPackage(file, settings_.lengthMask) : PackageIndex{};
+  }
+  return *index_;
 }
 
 PackageLoader::Read PackageLoader::ReadPackageRecord(LoadedProgram& program) const {
-  std::ifstream file(executablePath_, std::ios::binary);
-  const WalkResult walk =
-      file ? WalkPackage(file, program.progIndex, settings_.lengthMask) : WalkResult{};
-  if (walk.outcome == WalkOutcome::kTerminator) return Read::kNoRecord;
+  const PackageIndex& index = Index();
+  const std::size_t number = program.progIndex;
+  const bool listed = number >= 1 && number <= index.records.size();
+  // Every record from a damaged one on is out of reach.
+  if (!listed && (number == 0 || index.Complete())) return Read::kNoRecord;
 
   program.devType = 0;
   program.hdrDevType = 0;
   program.lverText.clear();
   if (clearStatusPanel_) clearStatusPanel_();
-  if (walk.outcome == WalkOutcome::kFailed) return Read::kFailed;
+  if (!listed) return Read::kFailed;
 
-  const auto imageClass = Classify(walk.length);
-  if (!imageClass) return Read::kFailed;
-  program.imageClass = *imageClass;
-
+  const RecordPlace& place = index.records[number - 1];
+  program.imageClass = place.imageClass;
   // The walk checked that the whole record lies inside the file.
-  std::vector<std::uint8_t> record(walk.length);
-  file.seekg(static_cast<std::streamoff>(walk.offset));
+  std::ifstream file(executablePath_, std::ios::binary);
+  std::vector<std::uint8_t> record(place.length);
+  file.seekg(static_cast<std::streamoff>(place.offset));
   file.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
   record.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-  return DecipherRecord(record, walk.length, settings_, program.imageBuf) ? Read::kIntact
-                                                                          : Read::kFailed;
+  return DecipherRecord(record, place.length, settings_, program.imageBuf) ? Read::kIntact
+                                                                           : Read::kFailed;
 }
 
 PackageLoader::Read PackageLoader::ReadResourceRecord(LoadedProgram& program,

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/operator_interface.h"
 #include "package/loaded_program.h"
+#include "package/package_index.h"
 #include "package/package_settings.h"
 #include "package/resource_store.h"
 
@@ -14,6 +16,13 @@ namespace isp {
 
 // The text of the version label after a damaged or unreadable record.
 inline constexpr const char* kFileReadError = "File read error";
+
+// What a load found.
+enum class LoadOutcome : std::uint8_t {
+  kLoaded,    // the record was read (a device choice may still have been cancelled)
+  kNoRecord,  // the package ends before that record
+  kDamaged,   // the record cannot be read or is damaged: "File read error"
+};
 
 // Loads one program record into a LoadedProgram: from the package appended to
 // the executable, or from a resource record of the program. A record that
@@ -41,15 +50,18 @@ class PackageLoader {
   // Otherwise loads the resource record `name` of record length `length`.
   // `deviceIfUnnamed`, when not 0, is the device type a program that names
   // none is for, taken instead of asking the operator.
-  void OpenFile(LoadedProgram& program, const std::string& name, std::int32_t length,
-                std::uint8_t deviceIfUnnamed = 0) const;
+  LoadOutcome OpenFile(LoadedProgram& program, const std::string& name, std::int32_t length,
+                       std::uint8_t deviceIfUnnamed = 0) const;
 
   const std::string& ExecutablePath() const { return executablePath_; }
   const ResourceStore& Resources() const { return resources_; }
 
  private:
-  enum class Read : std::uint8_t { kIntact, kNoRecord, kFailed };
+  enum class Read : std::uint8_t { kIntact, kNoRecord, kFailed };  // in LoadOutcome's order
 
+  // The package's records, found by one walk at the first load and kept for
+  // the life of the loader: the executable does not change under it.
+  const PackageIndex& Index() const;
   Read ReadPackageRecord(LoadedProgram& program) const;
   Read ReadResourceRecord(LoadedProgram& program, const std::string& name,
                           std::int32_t length) const;
@@ -62,6 +74,7 @@ class PackageLoader {
   Operator& operator_;
   std::vector<std::string> arguments_;
   std::function<void()> clearStatusPanel_;
+  mutable std::optional<PackageIndex> index_;
 };
 
 }  // namespace isp

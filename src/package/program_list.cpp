@@ -15,10 +15,11 @@ std::string ProgramListEntry(int number, const std::string& label, std::uint8_t 
 
 void ReadFiles(const PackageLoader& loader, LoadedProgram& program, ProgramList& list) {
   list.progList.clear();
+  list.damagedFrom = 0;
   program.progIndex = 0;
   for (;;) {
-    ++program.progIndex;
-    loader.OpenFile(program, "", 0);
+    const std::uint16_t number = ++program.progIndex;
+    if (loader.OpenFile(program, "", 0) == LoadOutcome::kDamaged) list.damagedFrom = number;
     if (program.progIndex == 0) break;
     list.progList.push_back(
         ProgramListEntry(program.progIndex, program.lverText, program.hdrDevType));

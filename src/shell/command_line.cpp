@@ -47,6 +47,14 @@ std::optional<int> ComNumber(const std::string& word) {
   return static_cast<int>(reading.value);
 }
 
+// The COM number of a port named "COMn" (any case, n 1..256).
+std::optional<int> ComNameNumber(const std::string& name) {
+  if (name.size() <= 3 || UpStr(name.substr(0, 3)) != "COM") return std::nullopt;
+  const std::string digits = name.substr(3);
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return ComNumber(digits);
+}
+
 bool IsAutomationKeyword(const std::string& word) {
   static constexpr std::array<std::string_view, 4> kKeywords = {"AUTO", "FULLAUTO", "AUTODEFAULT",
                                                                 "FULLAUTODEFAULT"};
@@ -97,6 +105,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
+std::string PortOfOption(const std::string& port,
+                         const std::function<std::string(int)>& comPortName) {
+  const std::optional<int> number = ComNameNumber(port);
+  return number ? comPortName(*number) : port;
+}
+
 Automation ReadAutomation(const CommandLine& commandLine,
                           const std::function<std::string(int)>& comPortName) {
   // The production words as they would read with the COM number in front:
@@ -117,7 +131,8 @@ Automation ReadAutomation(const CommandLine& commandLine,
       count == 2 && (keyword == "FULLAUTO" || keyword == "FULLAUTODEFAULT");
   automation.runAtOnce = count == 1 || (count == 2 && IsAutomationKeyword(keyword));
   if (!automation.runAtOnce) return automation;
-  automation.port = portGiven ? commandLine.port : comPortName(*comNumber);
+  automation.port =
+      portGiven ? PortOfOption(commandLine.port, comPortName) : comPortName(*comNumber);
   if (count == 2) {
     automation.autoMode = true;
     automation.autoDefault = keyword == "AUTODEFAULT" || keyword == "FULLAUTODEFAULT";
@@ -143,7 +158,8 @@ std::string UsageText() {
          "  --yes                answer Yes to every question\n"
          "  --trace              print every byte on the wire with its time and direction\n"
          "                       to the error stream\n"
-         "  --log FILE           append the status lines with time stamps to FILE\n"
+         "  --log FILE           append the status lines with time stamps to FILE, a\n"
+         "                       regular file (created when missing)\n"
          "  --settings FILE      settings read after isp.ini beside the program\n"
          "  --list               print the programs carried and end\n"
          "  --help               this text\n"

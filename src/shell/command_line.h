@@ -53,6 +53,13 @@ struct Automation {
   bool restartArgument = false;    // the single word RST: every run in restart mode
 };
 
+// The port that --port NAME names: a name COMn (any case, n 1..256) is COM
+// number n, named by `comPortName` as the number alone would be (so that on
+// Linux [ports] COM5 = /dev/ttyUSB0 serves "--port COM5" too); any other
+// name is taken as it is.
+std::string PortOfOption(const std::string& port,
+                         const std::function<std::string(int)>& comPortName);
+
 // `comPortName` gives the port of COM number n (1..256).
 Automation ReadAutomation(const CommandLine& commandLine,
                           const std::function<std::string(int)>& comPortName);

@@ -58,6 +58,11 @@ int RunListCommand(const std::string& executablePath, const CommandLine& command
     return 1;
   }
   for (const auto& entry : list.progList) out << entry << "\n";
+  if (list.damagedFrom != 0) {
+    err << "isp: the package is damaged from record " << list.damagedFrom
+        << " on; that program and any after it cannot be read\n";
+    return 1;
+  }
   return 0;
 }
 

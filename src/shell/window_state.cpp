@@ -12,6 +12,7 @@ bool DeviceWasReached(int exitCode) {
 }  // namespace
 
 void WindowState::AllDisable(bool stopInactive) {
+  ++runDisables_;
   controls_.program = false;
   controls_.stop = !stopInactive;
   controls_.manualBox = false;

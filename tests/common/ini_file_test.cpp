@@ -99,5 +99,39 @@ TEST(IniFile, LaterFileReplacesValuesAndKeepsItsOwnPlaces) {
   }
 }
 
+// A file that is no settings file (a huge key or line) gives a short
+// message: the name is cut, and a line is refused once it passes the limit.
+TEST(IniFile, LongNamesAndLinesGiveShortMessages) {
+  const SettingKey keys[] = {{"seed", WordNumber}};
+  const std::array known = {SettingsSection{"package", keys}};
+  const std::string hugeName(10'000'000, 'k');
+  const struct {
+    const char* what;
+    std::string text;
+    std::string message;  // the start of the message
+  } cases[] = {
+      {"a key", "[package]\n" + hugeName.substr(0, 4000) + " = 1\n",
+       "big.ini:2: " + std::string(64, 'k') + "..."},
+      {"a section", "[" + hugeName.substr(0, 4000) + "]\n", "big.ini:1: [" + std::string(64, 'k')},
+      {"a key line", "[package]\n" + hugeName + " = 1\n", "big.ini:2: line longer than 4096 bytes"},
+      {"a comment line", "[package]\n;" + hugeName + "\nseed = 1\n",
+       "big.ini:2: line longer than 4096 bytes"},
+  };
+  for (const auto& c : cases) {
+    try {
+      IniFile ini;
+      ini.Parse(c.text, "big.ini");
+      ini.Check(known);
+      ADD_FAILURE() << c.what;
+    } catch (const SettingsError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind(c.message, 0), 0u) << c.what << ": " << message.substr(0, 200);
+      EXPECT_LT(message.size(), 200u) << c.what;
+    }
+  }
+  IniFile longest;
+  EXPECT_NO_THROW(longest.Parse("[package]\n;" + std::string(4095, 'c') + "\n", "ok.ini"));
+}
+
 }  // namespace
 }  // namespace isp

@@ -1,6 +1,7 @@
 // The updater on the console as a production script meets it: the exit
 // codes of a run that never reaches a working device, from the real program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -111,12 +112,18 @@ TEST_F(ConsoleExitCodes, NobodyToChooseThePort) {
       << result.out;
 }
 
+// A log that is no regular file (a FIFO nobody reads, a device) is refused
+// before anything waits on it; `timeout` turns a hang into exit code 124.
 TEST_F(ConsoleExitCodes, CommandLinesThatCannotBeUsed) {
+  const std::string fifo = dir_.File("log.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& arguments : std::vector<std::string>{
            "--bogus", "--port", "--port a --port b", "--port /dev/ttyS0 5 FULLAUTO",
            "--log " + dir_.File("no-such-dir") + "/run.log 5 FULLAUTO",
+           "--console --log " + fifo + " 5 FULLAUTO", "--console --log /dev/full 5 FULLAUTO",
            "--settings " + dir_.File("missing.ini") + " 5 FULLAUTO"}) {
-    EXPECT_EQ(RunCommand(kIsp + " " + arguments + " </dev/null", dir_).exitCode, 64) << arguments;
+    EXPECT_EQ(RunCommand("timeout 30 " + kIsp + " " + arguments + " </dev/null", dir_).exitCode, 64)
+        << arguments;
   }
   const CommandResult help = RunCommand(kIsp + " --help", dir_);
   EXPECT_EQ(help.exitCode, 0);

@@ -62,6 +62,11 @@ inline std::vector<char> ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+inline std::string ReadText(const std::string& path) {
+  const std::vector<char> bytes = ReadAll(path);
+  return {bytes.begin(), bytes.end()};
+}
+
 inline void WriteAll(const std::string& path, const std::vector<char>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "e2e_support.h"
@@ -88,6 +89,57 @@ TEST_F(UpdaterList, DamagedProgramOneReadsAsFileReadError) {
     EXPECT_EQ(listed.exitCode, 1) << damage.what;
     EXPECT_EQ(listed.out, "File read error\n") << damage.what;
   }
+}
+
+// Programs after the first that cannot be read: the list says so instead of
+// ending early as though the package ended there.
+TEST_F(UpdaterList, DamageAfterProgramOneIsReported) {
+  const std::string updater = BuildUpdaterOfEveryClass();
+  std::vector<char> bytes = ReadAll(updater);
+  // Program 1 (the first image given, class A32) lies at the end: its
+  // trailer, its record, then record 2's trailer.
+  const std::uint32_t mask = PackageSettings{}.lengthMask;
+  const std::size_t record2Trailer =
+      bytes.size() - 4 - ClassInfo(ImageClass::kA32).recordLength - 4;
+  const std::uint32_t trailer = 77777u ^ mask;
+  for (int i = 0; i < 4; ++i) bytes[record2Trailer + i] = static_cast<char>(trailer >> (8 * i));
+  const std::string damaged = dir_.File("damaged");
+  WriteAll(damaged, bytes);
+  std::filesystem::permissions(damaged, std::filesystem::perms::owner_all);
+
+  const std::string errors = dir_.File("errors.txt");
+  const CommandResult listed = RunCommand("{ " + damaged + " --list 2>" + errors + "; }", dir_);
+  EXPECT_EQ(listed.exitCode, 1);
+  EXPECT_EQ(Lines(listed.out).size(), 1u) << listed.out;
+  EXPECT_NE(ReadText(errors).find("damaged from record 2 on"), std::string::npos)
+      << ReadText(errors);
+}
+
+// The folder's name is no valid UTF-8: the updater still reads itself and
+// the isp.ini beside it, whose secrets are the only ones its package opens with.
+TEST_F(UpdaterList, FolderNamedWithByteFF) {
+  const std::string secrets = dir_.File("secrets.ini");
+  std::ofstream(secrets) << "[package]\nkey_seed = 0x13572468\n";
+  const std::string image = dir_.File("one.img");
+  ASSERT_EQ(
+      RunCommand(kPack + " image --class C8 --type 12 --version 1.07 --text e2e -o " + image, dir_)
+          .exitCode,
+      0);
+  const std::string folder = dir_.File("updater-\xff");
+  std::filesystem::create_directory(folder);
+  const std::string updater = folder + "/isp-updater";
+  ASSERT_EQ(RunCommand(kPack + " build --settings " + secrets + " --tool " + kIsp + " -o '" +
+                           updater + "' " + image,
+                       dir_)
+                .exitCode,
+            0);
+
+  EXPECT_EQ(RunCommand("'" + updater + "' --list", dir_).exitCode, 1) << "read without isp.ini";
+  std::filesystem::copy_file(secrets, folder + "/isp.ini");
+  const CommandResult listed = RunCommand("'" + updater + "' --list", dir_);
+  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_NE(listed.out.find(" 1: "), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("v1.07"), std::string::npos) << listed.out;
 }
 
 TEST_F(UpdaterList, ToolWithoutProgramsIsUnusable) {

@@ -66,6 +66,7 @@ TEST_F(ReadFilesTest, OneLinePerProgramInPackageOrder) {
                                " 3: keypad M21 v1.03 2026-01-01",
                            }));
   EXPECT_TRUE(list.manualSelect);
+  EXPECT_EQ(list.damagedFrom, 0) << "the list ended with the package";
   EXPECT_EQ(program.progIndex, 0);
   EXPECT_EQ(program.devType, 93) << "the last load's globals stay";
 }
@@ -91,16 +92,19 @@ TEST_F(ReadFilesTest, DamagedRecordEndsTheList) {
   Read(records);
   EXPECT_EQ(list.progList, std::vector<std::string>{" 1: LCD keypad M01 v1.00 2026-01-01"});
   EXPECT_FALSE(list.manualSelect);
+  EXPECT_EQ(list.damagedFrom, 2);
 }
 
 TEST_F(ReadFilesTest, EmptyOrDamagedPackageGivesNoLines) {
   Read({});
   EXPECT_TRUE(list.progList.empty());
+  EXPECT_EQ(list.damagedFrom, 0);
   std::vector<Bytes> records = {Record(Kind3(1))};
   records[0].back() ^= 1;
   Read(records);
   EXPECT_TRUE(list.progList.empty());
   EXPECT_FALSE(list.manualSelect);
+  EXPECT_EQ(list.damagedFrom, 1);
 }
 
 TEST_F(ReadFilesTest, DevicesChosenByHandGetNoChipSuffix) {

@@ -180,6 +180,8 @@ TEST(PermitCommandLine, ServesOnlyWithConsistentOptions) {
       {{"isp-permit", "--reply", "loud"}, false},
       {{"isp-permit", "--port", "65536"}, false},
       {{"isp-permit", "--port", "-1"}, false},
+      {{"isp-permit", "--port", "63001", "--port", "63002"}, false},
+      {{"isp-permit", "--reply", "grant", "--reply", "short"}, false},
       {{"isp-permit", "--frobnicate"}, false},
       {{"isp-permit", "extra"}, false},
   };

@@ -138,6 +138,32 @@ TEST(ComPortNames, SettingOrDefault) {
   }
 }
 
+// "--port COM5" is COM number 5, named by [ports] as "5" is; any other
+// name is the port itself.
+TEST(ComPortNames, PortOptionNamingACOMNumber) {
+  IniFile settings;
+  settings.Parse("[ports]\nCOM5 = /dev/ttyUSB0\n", "test.ini");
+  const auto onLinux = [&settings](int number) {
+    return ComPortName(number, settings, PortNaming::kDevicePaths);
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"COM5", "/dev/ttyUSB0"},
+      {"com5", "/dev/ttyUSB0"},
+      {"COM12", "/dev/ttyS11"},
+      {"COM256", "/dev/ttyS255"},
+      {"COM257", "COM257"},
+      {"COM0", "COM0"},
+      {"COM", "COM"},
+      {"COM5x", "COM5x"},
+      {"/dev/pts/7", "/dev/pts/7"},
+  };
+  for (const auto& [given, port] : cases) {
+    EXPECT_EQ(PortOfOption(given, onLinux), port) << given;
+    EXPECT_EQ(ReadAutomation(ParseCommandLine({"--port", given, "FULLAUTO"}), onLinux).port, port)
+        << given;
+  }
+}
+
 TEST(ComPortNames, SectionRefusesWhatIsNoCOMNumber) {
   const char* refused[] = {"[ports]\nCOM0 = /dev/ttyS0\n", "[ports]\nCOM257 = /dev/ttyS0\n",
                            "[ports]\nttyS0 = /dev/ttyS0\n", "[ports]\nCOM5 =\n"};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "shell_rig.h"
@@ -100,23 +101,40 @@ TEST(ConsoleFrontEnd, ScansThePortsOnlyForTheDialog) {
   }
 }
 
-TEST(ConsoleFrontEnd, InterruptStopsOnlyARunThatOffersStop) {
+// Ctrl+C, SIGTERM and SIGHUP alike: a run is stopped only before it begins
+// writing; from the write cycle (the window disabled) or the restart command
+// on, it goes on to its end. The program ends after the run either way.
+TEST(ConsoleFrontEnd, EndRequestStopsARunOnlyBeforeItWrites) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
+    std::function<void(ConsoleRig&, EndSequenceWatch&)> reachPhase;
     bool stopped;
   };
   const Case cases[] = {
-      {"a run by the operator", {"5"}, true},
-      {"an automatic run", {"5", "AUTO"}, false},
+      {"a run by the operator", {"5"}, [](ConsoleRig&, EndSequenceWatch&) {}, true},
+      {"an automatic run", {"5", "AUTO"}, [](ConsoleRig&, EndSequenceWatch&) {}, true},
+      {"the write cycle",
+       {"5", "AUTO"},
+       [](ConsoleRig& rig, EndSequenceWatch&) {
+         rig.window.AllDisable(true);
+         rig.window.DisableWindow();
+       },
+       false},
+      {"the end sequence",
+       {"5"},
+       [](ConsoleRig&, EndSequenceWatch& watch) { watch.StepBegun("Restarting"); },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ConsoleRig rig(c.arguments, 1);
+    EndSequenceWatch endSequence;
     std::ostringstream err;
     bool stopFlag = false;
     rig.duringRun = [&] {
-      ConsoleInterrupt(rig.shell, rig.handler, err);
+      c.reachPhase(rig, endSequence);
+      ConsoleEndRequest(rig.shell, rig.handler, endSequence, err);
       stopFlag = rig.link.StopFlag;
     };
     rig.Run();
@@ -126,10 +144,11 @@ TEST(ConsoleFrontEnd, InterruptStopsOnlyARunThatOffersStop) {
   }
 }
 
-TEST(ConsoleFrontEnd, InterruptOutsideARunOnlyAsksToEnd) {
+TEST(ConsoleFrontEnd, EndRequestOutsideARunOnlyAsksToEnd) {
   ConsoleRig rig({}, 1);
+  EndSequenceWatch endSequence;
   std::ostringstream err;
-  ConsoleInterrupt(rig.shell, rig.handler, err);
+  ConsoleEndRequest(rig.shell, rig.handler, endSequence, err);
   EXPECT_TRUE(rig.session.endRequested);
   EXPECT_FALSE(rig.link.StopFlag);
   // The session then makes no run of its own.

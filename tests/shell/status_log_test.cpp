@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <regex>
 #include <sstream>
 
@@ -39,6 +41,46 @@ TEST(StatusLog, CompleteLinesWithTheTimeTheirStepBegan) {
                 std::string(59, ' ') +
                 "?\n"
                 "t6  exit code 3\n");
+}
+
+// A stream that takes `room` bytes and then fails as a full disk does.
+class FullDisk : public std::streambuf {
+ public:
+  explicit FullDisk(std::size_t room) : room_(room) {}
+  std::string written;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (written.size() >= room_) {
+      errno = ENOSPC;
+      return traits_type::eof();
+    }
+    written += traits_type::to_char_type(c);
+    return c;
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST(StatusLog, AFailedWriteIsReportedOnceWithItsReason) {
+  FullDisk disk(31);
+  std::ostream out(&disk);
+  std::ostringstream err;
+  {
+    StatusLog log(out, [] { return std::string("t"); });
+    log.ReportFailuresTo(err, "run.log");
+    log.PortInUse("/dev/ttyUSB0");
+    log.StepBegun("Erasing");
+    log.StepBegun("Programming");
+    EXPECT_TRUE(log.Failed());
+    log.StepBegun("Verifying");
+    log.RunEnded(6);
+  }
+  EXPECT_EQ(disk.written, "t  port /dev/ttyUSB0\nt  Erasing");
+  EXPECT_EQ(err.str(), "isp: cannot write the log file run.log: " + std::string(strerror(ENOSPC)) +
+                           "; the run goes on without its log\n");
 }
 
 TEST(StatusLog, WallClockStampsToTheMillisecond) {

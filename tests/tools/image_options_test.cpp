@@ -31,6 +31,7 @@ TEST(ImageOptions, HeaderFieldsAndKindRule) {
   EXPECT_EQ(plain.header.version, "3.07");
   EXPECT_EQ(plain.header.date, "2026-12-15");
   EXPECT_EQ(plain.header.text, "SIREN");
+  EXPECT_EQ(RequestFor({"--class", "C8", "--date", "2028-02-29"}).header.date, "2028-02-29");
   EXPECT_FALSE(plain.headerless);
 
   // A language makes a kind 4 header unless the kind is given.
@@ -75,7 +76,11 @@ TEST(ImageOptions, ContradictionsAndBadValuesAreUsageErrors) {
       {"--class", "C8", "--lang", "ENGLISH", "--kind", "3"},     // no language byte in kind 3
       {"--class", "C8", "--kind", "1", "--date", "2026-01-01"},  // kind 1 has no date
       {"--class", "C8", "--kind", "2", "--text", "X"},           // kind 2 has no text
-      {"--class", "A32", "--headerless"},                        // no identity
+      {"--class", "C8", "--date", "2026-13-45"},                 // no such month or day
+      {"--class", "C8", "--date", "2026-02-30"},
+      {"--class", "C8", "--date", "2025-02-29"},  // no leap year
+      {"--class", "C8", "--date", "2026-00-10"},
+      {"--class", "A32", "--headerless"},  // no identity
       {"--class", "A32", "--headerless", "--prototype", "--id-version", "1.05", "--clock", "12"},
       {"--class", "A32", "--headerless", "--id-version", "1.05"},  // clock missing
       {"--class", "A32", "--headerless", "--id-version", "1.05", "--clock", "16"},

@@ -1,6 +1,8 @@
 #include "pack_tool.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -286,6 +288,104 @@ TEST_F(PackToolFiles, FailureKeepsAnExistingOutputUntouched) {
   // A successful run replaces it.
   EXPECT_EQ(RunTool({"image", "--class", "C8", "-o", out}).exitCode, 0);
   EXPECT_EQ(ReadBytes(out).size(), 8519u);
+}
+
+// An output name that holds something other than a regular file is refused
+// and left as it was, as is an output that is one of the command's inputs:
+// the rename would otherwise put a regular file in a device's or a link's
+// place, or turn the tool itself into an updater.
+TEST_F(PackToolFiles, OutputsThatAreNoRegularFileOrAnInputAreRefused) {
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string victim = dir.File("victim");
+  WriteBytes(victim, {'k', 'e', 'e', 'p'});
+  const std::string link = dir.File("link");
+  fs::create_symlink(victim, link);
+  // A stand-in for /dev/null with its device number; only root may make one.
+  const std::string node = dir.File("null");
+  const bool haveNode = mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  const std::string folder = dir.File("folder");
+  fs::create_directory(folder);
+  ASSERT_EQ(Build().exitCode, 0);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string output;
+  };
+  std::vector<Case> cases = {
+      {"a FIFO", {"image", "--class", "C8", "-o", fifo}, fifo},
+      {"a symbolic link", {"record", one, "-o", link}, link},
+      {"a directory", {"image", "--class", "C8", "-o", folder}, folder},
+      {"the tool", {"build", "--tool", tool, "-o", tool, one}, tool},
+      {"the tool by another name", {"build", "--tool", tool, "-o", dir.File("./isp"), one}, tool},
+      {"an image", {"build", "--tool", tool, "-o", two, one, two}, two},
+      {"the record's image", {"record", one, "-o", one}, one},
+  };
+  if (haveNode) cases.push_back({"a device node", {"record", one, "-o", node}, node});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::file_status before = fs::symlink_status(c.output);
+    const std::vector<std::uint8_t> content =
+        fs::is_regular_file(before) ? ReadBytes(c.output) : std::vector<std::uint8_t>{};
+    const auto entries = dir.Entries();
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.exitCode, kExitFailed);
+    EXPECT_NE(run.err.find("will not write"), std::string::npos) << run.err;
+    EXPECT_EQ(fs::symlink_status(c.output).type(), before.type());
+    if (fs::is_regular_file(before)) {
+      EXPECT_EQ(ReadBytes(c.output), content);
+    }
+    EXPECT_EQ(dir.Entries(), entries);
+  }
+  EXPECT_EQ(ReadBytes(victim), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+  if (haveNode) {
+    EXPECT_TRUE(fs::is_character_file(node));
+  }
+}
+
+// An input that is there but is no regular file is named for what it is;
+// a FIFO is never opened, so nothing waits for a writer.
+TEST_F(PackToolFiles, InputsThatAreNoRegularFileSayWhatTheyAre) {
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string out = dir.File("out");
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"record", dir.File("."), "-o", out}, "is a directory"},
+      {{"record", fifo, "-o", out}, "is a FIFO"},
+      {{"image", "--class", "C8", "--data", fifo, "-o", out}, "is a FIFO"},
+      {{"list", dir.File("absent")}, "no such file"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.exitCode, kExitFailed) << c.said;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+  }
+}
+
+// The tool must be an executable program; an image or a script given by
+// mistake is refused.
+TEST_F(PackToolFiles, ToolThatIsNoExecutableProgramIsRefused) {
+  const std::string script = dir.File("script");
+  WriteBytes(script, {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
+  fs::permissions(script, fs::perms::owner_all);
+  const std::string elf = dir.File("elf");
+  WriteBytes(elf, {0x7f, 'E', 'L', 'F', 2, 1, 1});
+  fs::permissions(elf, fs::perms::owner_all);
+  const struct {
+    std::string tool;
+    bool refused;
+  } cases[] = {{one, true}, {script, true}, {elf, false}, {tool, false}};
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool({"build", "--tool", c.tool, "-o", updater, one});
+    EXPECT_EQ(run.exitCode, c.refused ? kExitFailed : kExitOk) << c.tool << run.err;
+    if (c.refused) {
+      EXPECT_NE(run.err.find("--tool"), std::string::npos) << run.err;
+    }
+  }
 }
 
 TEST(PackTool, HelpAndUsage) {

@@ -11,17 +11,28 @@ namespace isp::pack {
 
 namespace fs = std::filesystem;
 
-Bytes ReadWholeFile(const std::string& path) {
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) throw PackError("cannot read " + path + ": no such file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw PackError("cannot open " + path);
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw PackError("cannot read " + path);
-  return bytes;
-}
-
 namespace {
+
+// What a file of a type other than regular is, for a message.
+std::string KindText(fs::file_type type) {
+  switch (type) {
+    case fs::file_type::not_found:
+      return "no such file";
+    case fs::file_type::directory:
+      return "is a directory";
+    case fs::file_type::symlink:
+      return "is a symbolic link";
+    case fs::file_type::fifo:
+      return "is a FIFO";
+    case fs::file_type::character:
+    case fs::file_type::block:
+      return "is a device";
+    case fs::file_type::socket:
+      return "is a socket";
+    default:
+      return "is not a regular file";
+  }
+}
 
 std::string TemporaryNameBeside(const std::string& path) {
   std::random_device random;
@@ -30,11 +41,45 @@ std::string TemporaryNameBeside(const std::string& path) {
   return name.str();
 }
 
+void CheckOutputFile(const std::string& path, const std::vector<std::string>& inputs) {
+  if (path.empty()) throw PackError("no output file given");
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (status.type() == fs::file_type::not_found) return;
+  if (status.type() != fs::file_type::regular) {
+    throw PackError("will not write " + path + ": it " + KindText(status.type()) +
+                    "; only a regular file is replaced");
+  }
+  for (const std::string& input : inputs) {
+    if (fs::equivalent(path, input, error)) {
+      throw PackError("will not write " + path + ": it is the input " + input);
+    }
+  }
+}
+
 }  // namespace
 
+void CheckInputFile(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() != fs::file_type::regular) {
+    throw PackError("cannot read " + path + ": " + KindText(status.type()));
+  }
+}
+
+Bytes ReadWholeFile(const std::string& path) {
+  CheckInputFile(path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw PackError("cannot open " + path);
+  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw PackError("cannot read " + path);
+  return bytes;
+}
+
 void WriteFileAtomically(const std::string& path, const Bytes& bytes,
+                         const std::vector<std::string>& inputs,
                          std::optional<fs::perms> permissions) {
-  if (path.empty()) throw PackError("no output file given");
+  CheckOutputFile(path, inputs);
   const std::string temporary = TemporaryNameBeside(path);
   std::error_code error;
   {

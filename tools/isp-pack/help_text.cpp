@@ -58,7 +58,10 @@ Commands:
 
 Exit codes: 0 done; 1 bad input, a damaged or empty package, or an output
 that could not be written; 2 a bad command line. An output file is written
-completely or not at all.
+completely or not at all, through a temporary file in its folder. Only a
+regular file is replaced: an output that is a symbolic link, a FIFO, a device
+or a folder, or that is one of the command's input files, is refused (exit 1)
+and left as it is. --tool must be an executable program.
 )";
 
 }  // namespace isp::pack

@@ -1,6 +1,7 @@
 #include "image_options.h"
 
 #include <array>
+#include <chrono>
 #include <limits>
 #include <string_view>
 
@@ -65,6 +66,22 @@ std::optional<TailIdentity> HeaderlessIdentity(const CommandLine& line) {
   return identity;
 }
 
+// A date of the yyyy-mm-dd form must be one of the calendar; a date of any
+// other form is left to the header's own check, which names the form.
+void CheckCalendarDate(const std::string& date) {
+  constexpr std::string_view kForm = "dddd-dd-dd";
+  if (date.size() != kForm.size()) return;
+  for (std::size_t i = 0; i < kForm.size(); ++i) {
+    const bool digit = date[i] >= '0' && date[i] <= '9';
+    if (digit != (kForm[i] == 'd')) return;
+  }
+  const std::chrono::year_month_day day{
+      std::chrono::year{std::stoi(date.substr(0, 4))},
+      std::chrono::month{static_cast<unsigned>(std::stoi(date.substr(5, 2)))},
+      std::chrono::day{static_cast<unsigned>(std::stoi(date.substr(8, 2)))}};
+  if (!day.ok()) throw UsageError("--date " + date + " is no day of the calendar");
+}
+
 HeaderFields HeaderFromOptions(const CommandLine& line) {
   HeaderFields fields;
   const bool hasLanguage = line.Has("--lang");
@@ -80,7 +97,10 @@ HeaderFields HeaderFromOptions(const CommandLine& line) {
     fields.deviceType = static_cast<std::uint8_t>(NumberOption(line, "--type", 0, 255));
   }
   if (const auto v = line.Value("--version")) fields.version = *v;
-  if (const auto v = line.Value("--date")) fields.date = *v;
+  if (const auto v = line.Value("--date")) {
+    CheckCalendarDate(*v);
+    fields.date = *v;
+  }
   if (const auto v = line.Value("--text")) fields.text = *v;
   if (hasLanguage) fields.language = ParseLanguage(*line.Value("--lang"));
   return fields;

@@ -1,9 +1,11 @@
 #include "pack_tool.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string_view>
 
 #include "command_line.h"
 #include "file_io.h"
@@ -46,12 +48,45 @@ Bytes ReadImage(const std::string& path) {
   return image;
 }
 
+// Every file the command reads, none of which its output may replace.
+std::vector<std::string> InputFiles(const CommandLine& line) {
+  std::vector<std::string> inputs = line.arguments;
+  for (const char* option : {"--settings", "--tool", "--data"}) {
+    if (const auto path = line.Value(option)) inputs.push_back(*path);
+  }
+  return inputs;
+}
+
 std::ifstream OpenPackage(const std::string& path) {
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) throw PackError("cannot read " + path + ": no such file");
+  CheckInputFile(path);
   std::ifstream file(path, std::ios::binary);
   if (!file) throw PackError("cannot open " + path);
   return file;
+}
+
+// The first bytes of the executables the updater is built as: ELF on Linux,
+// PE (its DOS stub) on Windows.
+constexpr std::array<std::string_view, 2> kExecutableMagics = {
+    "\x7f"
+    "ELF",
+    "MZ"};
+
+// A tool that is no executable program (an image, a text, a package given by
+// mistake) would make an updater that cannot run; refused before anything
+// is written.
+void CheckToolProgram(const std::string& path, const Bytes& tool) {
+  const fs::perms anyExecute =
+      fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  if ((fs::status(path).permissions() & anyExecute) == fs::perms::none) {
+    throw PackError("--tool " + path + " is not executable; give the isp program");
+  }
+  const bool program = std::any_of(
+      kExecutableMagics.begin(), kExecutableMagics.end(), [&tool](std::string_view magic) {
+        return tool.size() >= magic.size() && std::equal(magic.begin(), magic.end(), tool.begin());
+      });
+  if (!program) {
+    throw PackError("--tool " + path + " is not an executable program; give the isp program");
+  }
 }
 
 // The tool without a package it already carries. A package appended behind
@@ -59,6 +94,7 @@ std::ifstream OpenPackage(const std::string& path) {
 // an old package is refused unless it is to be replaced.
 Bytes BareTool(const std::string& path, bool replace, const PackageSettings& settings) {
   Bytes tool = ReadWholeFile(path);
+  CheckToolProgram(path, tool);
   std::ifstream file = OpenPackage(path);
   const PackagePlace place = FindPackage(file, settings);
   const std::string programs = std::to_string(place.programs) + " program(s)";
@@ -83,7 +119,7 @@ int MakeImageFile(const CommandLine& line, std::ostream& out, std::ostream&) {
   const std::string target = OutputPath(line);
   const ImageRequest request = ImageRequestFromOptions(line);
   const Bytes image = MakeImage(request, SettingsFromOptions(line));
-  WriteFileAtomically(target, image);
+  WriteFileAtomically(target, image, InputFiles(line));
   out << target << ": " << ClassInfo(request.imageClass).name << " image, " << image.size()
       << " bytes\n";
   return kExitOk;
@@ -101,7 +137,7 @@ int BuildUpdater(const CommandLine& line, std::ostream& out, std::ostream&) {
   updater.insert(updater.end(), package.begin(), package.end());
   const fs::perms permissions =
       fs::status(*tool).permissions() | fs::perms::owner_read | fs::perms::owner_write;
-  WriteFileAtomically(target, updater, permissions);
+  WriteFileAtomically(target, updater, InputFiles(line), permissions);
   out << target << ": " << images.size() << " program(s) appended\n";
   return kExitOk;
 }
@@ -110,7 +146,7 @@ int MakeRecordFile(const CommandLine& line, std::ostream& out, std::ostream&) {
   const std::string target = OutputPath(line);
   const PackageSettings settings = SettingsFromOptions(line);
   const Bytes record = EncipherRecord(ReadImage(line.arguments.front()), settings);
-  WriteFileAtomically(target, record);
+  WriteFileAtomically(target, record, InputFiles(line));
   out << target << ": record of " << record.size() << " bytes\n";
   return kExitOk;
 }

@@ -4,7 +4,7 @@
 
 #include "package/image_description.h"
 #include "package/loaded_program.h"
-#include "package/package_walk.h"
+#include "package/package_index.h"
 #include "package/record_decipher.h"
 
 namespace isp::pack {
@@ -21,7 +21,7 @@ ImageDescription Describe(LoadedProgram& program, const PackageSettings& setting
 }
 
 // Reads and deciphers the record the walk found into `program`; true when intact.
-bool ReadRecord(std::istream& file, const WalkResult& found, const PackageSettings& settings,
+bool ReadRecord(std::istream& file, const RecordPlace& found, const PackageSettings& settings,
                 LoadedProgram& program) {
   std::vector<std::uint8_t> record(found.length);
   file.clear();
@@ -43,34 +43,24 @@ ImageDescription DescribeImageBytes(std::span<const std::uint8_t> image, ImageCl
 }
 
 PackageWalk ReadPackage(std::istream& file, const PackageSettings& settings) {
+  static constexpr WalkEnd kEnds[] = {WalkEnd::kTerminator, WalkEnd::kUnknownLength,
+                                      WalkEnd::kOutsideFile};
+  const PackageIndex index = IndexPackage(file, settings.lengthMask);
   PackageWalk walk;
+  walk.end = kEnds[static_cast<std::size_t>(index.end)];
+  walk.badLength = index.badLength;
   LoadedProgram program;
-  // Record numbers are 16-bit like the updater's; a file cannot hold that many records.
-  for (std::uint16_t index = 1; index != 0; ++index) {
-    file.clear();
-    const WalkResult found = WalkPackage(file, index, settings.lengthMask);
-    if (found.outcome == WalkOutcome::kTerminator) return walk;
-    if (found.outcome == WalkOutcome::kFailed) {
-      walk.end = WalkEnd::kOutsideFile;
-      return walk;
-    }
-    const auto imageClass = ClassForRecordLength(found.length);
-    if (!imageClass) {
-      walk.end = WalkEnd::kUnknownLength;
-      walk.badLength = found.length;
-      return walk;
-    }
+  for (const RecordPlace& place : index.records) {
     RecordSummary summary;
-    summary.number = index;
-    summary.offset = found.offset;
-    summary.length = found.length;
-    summary.imageClass = *imageClass;
-    program.imageClass = *imageClass;
-    summary.intact = ReadRecord(file, found, settings, program);
+    summary.number = static_cast<int>(walk.records.size()) + 1;
+    summary.offset = place.offset;
+    summary.length = place.length;
+    summary.imageClass = place.imageClass;
+    program.imageClass = place.imageClass;
+    summary.intact = ReadRecord(file, place, settings, program);
     summary.description = Describe(program, settings);
     walk.records.push_back(summary);
   }
-  walk.end = WalkEnd::kOutsideFile;
   return walk;
 }
 

@@ -66,6 +66,14 @@ ParsedCommandLine ParsePermitCommandLine(const QStringList& arguments) {
     return parsed;
   }
 
+  // Qt keeps the last of repeated values; a second one is a mistake, never
+  // silently dropped.
+  for (const QCommandLineOption* single : {&port, &listen, &reply, &settings}) {
+    if (parser.values(*single).size() > 1) {
+      return UsageError("--" + single->names().first().toStdString() + " is given twice");
+    }
+  }
+
   ParsedCommandLine parsed;
   PermitOptions& o = parsed.options;
   bool ok = false;

@@ -4,7 +4,9 @@
 #include "console/console_front_end.h"
 #include "console/console_operator.h"
 #include "console/console_status.h"
+#include "end_signals.h"
 #include "front_ends.h"
+#include "shell/com_port_names.h"
 #include "terminal.h"
 
 namespace isp {
@@ -13,15 +15,21 @@ int RunConsoleUpdater(const UpdaterInputs& inputs) {
   const TerminalFacts terminal = ReadTerminalFacts();
   UpdaterLine line(inputs);
   ConsoleStatus status(std::cout, {terminal.outputIsTerminal, terminal.columns});
+  const std::string port = inputs.commandLine.port.empty()
+                               ? std::string()
+                               : PortOfOption(inputs.commandLine.port, [&inputs](int number) {
+                                   return ComPortName(number, inputs.settings);
+                                 });
   ConsoleOperator op(std::cin, std::cout, status,
-                     {terminal.inputIsTerminal, inputs.commandLine.yes, inputs.commandLine.port});
+                     {terminal.inputIsTerminal, inputs.commandLine.yes, port});
   Updater updater(inputs, line, op);
   updater.events.Add(status);
 
   line.host.afterMessages = [&updater] {
-    if (TakeInterrupt()) ConsoleInterrupt(updater.shell, updater.handler, std::cerr);
+    if (TakeEndSignal()) {
+      ConsoleEndRequest(updater.shell, updater.handler, updater.endSequence, std::cerr);
+    }
   };
-  CatchInterrupt();
 
   const bool portDialog = inputs.commandLine.port.empty() && terminal.inputIsTerminal;
   const int exitCode =

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "executable_path.h"
 #include "front_ends.h"
 #include "shell/command_line.h"
 
@@ -14,12 +15,10 @@ int main(int argc, char** argv) {
   if (isp::WantsWindow(commandLine)) {
     if (isp::DisplayAvailable()) {
       QApplication app(argc, argv);
-      return isp::StartUpdater(QCoreApplication::applicationFilePath().toStdString(), commandLine,
-                               isp::RunWindowUpdater);
+      return isp::StartUpdater(isp::ExecutablePath(), commandLine, isp::RunWindowUpdater);
     }
     std::cerr << "isp: no display to show the window on; working on the console\n";
   }
   QCoreApplication app(argc, argv);
-  return isp::StartUpdater(QCoreApplication::applicationFilePath().toStdString(), commandLine,
-                           isp::RunConsoleUpdater);
+  return isp::StartUpdater(isp::ExecutablePath(), commandLine, isp::RunConsoleUpdater);
 }

@@ -1,7 +1,5 @@
 #include "terminal.h"
 
-#include <csignal>
-
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -10,19 +8,6 @@
 #endif
 
 namespace isp {
-
-namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void OnInterrupt(int) {
-  interrupted = 1;
-#ifdef _WIN32
-  std::signal(SIGINT, OnInterrupt);  // the handler is reset on every signal there
-#endif
-}
-
-}  // namespace
 
 TerminalFacts ReadTerminalFacts() {
   TerminalFacts facts;
@@ -38,25 +23,6 @@ TerminalFacts ReadTerminalFacts() {
   }
 #endif
   return facts;
-}
-
-void CatchInterrupt() {
-#ifdef _WIN32
-  std::signal(SIGINT, OnInterrupt);
-#else
-  // Without SA_RESTART, so that a read waiting for an answer returns.
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
-#endif
-}
-
-bool TakeInterrupt() {
-  if (interrupted == 0) return false;
-  interrupted = 0;
-  return true;
 }
 
 }  // namespace isp

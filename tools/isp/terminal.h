@@ -10,10 +10,4 @@ struct TerminalFacts {
 };
 TerminalFacts ReadTerminalFacts();
 
-// Ctrl+C no longer ends the process: it is remembered until taken, and a
-// question waiting for its answer gives up waiting.
-void CatchInterrupt();
-// True once for every Ctrl+C since the last call.
-bool TakeInterrupt();
-
 }  // namespace isp

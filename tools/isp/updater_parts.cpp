@@ -1,7 +1,8 @@
 #include "updater_parts.h"
 
-#include <QFileInfo>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 #include <vector>
 
 #include "gui/window_settings.h"
@@ -12,8 +13,11 @@ namespace isp {
 
 namespace {
 
+// The folder of `path`, as bytes: no conversion of the name on the way.
 std::string FolderOf(const std::string& path) {
-  return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return (error ? std::filesystem::path(path) : absolute).parent_path().string();
 }
 
 }  // namespace
@@ -45,7 +49,11 @@ Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op)
       automation(ReadAutomation(inputs.commandLine, [&inputs](int number) {
         return ComPortName(number, inputs.settings);
       })) {
-  if (inputs.logFile != nullptr) events.Add(log.emplace(*inputs.logFile));
+  events.Add(endSequence);
+  if (inputs.logFile != nullptr) {
+    events.Add(log.emplace(*inputs.logFile));
+    log->ReportFailuresTo(std::cerr, inputs.commandLine.logFile);
+  }
   events.Add(window);
   loader.SetClearStatusPanel([this] { events.Cleared(); });
 

@@ -28,6 +28,7 @@
 #include "run/run_limits.h"
 #include "run/session.h"
 #include "shell/command_line.h"
+#include "shell/end_request.h"
 #include "shell/program_handler.h"
 #include "shell/shell_context.h"
 #include "shell/window_state.h"
@@ -68,11 +69,11 @@ class UpdaterLine {
 };
 
 // The rest of the updater, made once the front end has its operator: the
-// run's events (with the status log of --log; the front end adds its own
-// consumers), the link, the package loader, the state that runs share, the
-// window state, the programming run with its language-change permission,
-// the shell, the Program handler and what the command line asks of the
-// start-up.
+// run's events (with the watch on the end sequence and the status log of
+// --log; the front end adds its own consumers), the link, the package
+// loader, the state that runs share, the window state, the programming run
+// with its language-change permission, the shell, the Program handler and
+// what the command line asks of the start-up.
 class Updater {
  public:
   Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op);
@@ -80,6 +81,7 @@ class Updater {
   Updater& operator=(const Updater&) = delete;
 
   RunEventFanout events;
+  EndSequenceWatch endSequence;
   std::optional<StatusLog> log;
   Link link;
   EmbeddedResourceStore resources;

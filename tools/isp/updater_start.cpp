@@ -2,7 +2,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "end_signals.h"
 #include "front_ends.h"
+#include "log_file.h"
 #include "package/settings_files.h"
 #include "shell/list_command.h"
 
@@ -59,13 +61,13 @@ int StartUpdater(const std::string& executablePath, const CommandLine& commandLi
 
   std::ofstream logFile;
   if (!commandLine.logFile.empty()) {
-    logFile.open(commandLine.logFile, std::ios::app);
-    if (!logFile) {
-      std::cerr << "isp: cannot open the log file " << commandLine.logFile << "\n";
+    if (const std::string problem = OpenLogFile(commandLine.logFile, logFile); !problem.empty()) {
+      std::cerr << "isp: the log file " << commandLine.logFile << ": " << problem << "\n";
       return kUsageError;
     }
     inputs.logFile = &logFile;
   }
+  CatchEndSignals();
   return frontEnd(inputs);
 }
 

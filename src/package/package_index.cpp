@@ -1,4 +1,4 @@
-#include "package/package_walk.h"
+#include "package/package_index.h"
 
 #include <array>
 
@@ -7,6 +7,7 @@ namespace isp {
 namespace {
 
 constexpr std::uint64_t kTrailerSize = 4;
+constexpr std::size_t kMaxRecords = 65535;
 
 bool ReadWordAt(std::istream& file, std::uint64_t position, std::uint32_t& word) {
   std::array<char, kTrailerSize> bytes{};
@@ -21,29 +22,34 @@ bool ReadWordAt(std::istream& file, std::uint64_t position, std::uint32_t& word)
 
 }  // namespace
 
-WalkResult WalkPackage(std::istream& file, std::uint16_t index, std::uint32_t lengthMask) {
-  WalkResult result;
+PackageIndex IndexPackage(std::istream& file, std::uint32_t lengthMask) {
+  PackageIndex index;
+  file.clear();
   file.seekg(0, std::ios::end);
   const std::streamoff end = file.tellg();
-  if (!file || end < 0) return result;
+  if (!file || end < 0) return index;
 
   std::uint64_t position = static_cast<std::uint64_t>(end);
-  for (std::uint16_t step = 0; step < index; ++step) {
+  while (index.records.size() < kMaxRecords) {
     std::uint32_t trailer = 0;
-    if (position < kTrailerSize || !ReadWordAt(file, position - kTrailerSize, trailer))
-      return result;
+    if (position < kTrailerSize || !ReadWordAt(file, position - kTrailerSize, trailer)) break;
     const std::uint32_t length = trailer ^ lengthMask;
     if (length == 0) {
-      result.outcome = WalkOutcome::kTerminator;
-      return result;
+      index.end = IndexEnd::kTerminator;
+      break;
     }
-    if (length > position - kTrailerSize) return result;
+    if (length > position - kTrailerSize) break;
+    const auto imageClass = ClassForRecordLength(length);
+    if (!imageClass) {
+      index.end = IndexEnd::kUnknownLength;
+      index.badLength = length;
+      break;
+    }
     position -= kTrailerSize + length;
-    result.length = length;
+    index.records.push_back({position, length, *imageClass});
   }
-  result.outcome = index == 0 ? WalkOutcome::kTerminator : WalkOutcome::kRecord;
-  result.offset = position;
-  return result;
+  file.clear();
+  return index;
 }
 
 }  // namespace isp

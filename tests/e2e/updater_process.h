@@ -1,0 +1,39 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace isp::e2e {
+
+// A program run as a child process with its standard output on a pipe that
+// the test reads (and may close), its error output in a file and no input;
+// `environment` ("NAME=value") is added to the test's own.
+class ChildProcess {
+ public:
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const std::string& errorFile, const std::vector<std::string>& environment = {});
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Reads its output until `text` has appeared; false when it did not
+  // within timeoutMs or the output ended first.
+  bool WaitForOutput(const std::string& text, int timeoutMs);
+  // Closes the test's end of the output pipe: its next write fails.
+  void CloseOutput();
+  void Signal(int signal);
+  // Waits for the end: the exit code, or nothing when it did not end within
+  // timeoutMs (it is then killed) or died of a signal.
+  std::optional<int> Wait(int timeoutMs);
+  const std::string& Output() const { return output_; }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string output_;
+};
+
+}  // namespace isp::e2e

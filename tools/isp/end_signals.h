@@ -1,0 +1,14 @@
+#pragma once
+
+namespace isp {
+
+// The signals by which a terminal, a user or a script asks the program to
+// end (SIGINT, SIGTERM, SIGHUP; Ctrl+C on Windows) no longer end the process:
+// each is remembered until taken, and a question waiting for its answer gives
+// up waiting. SIGPIPE is ignored, so that a closed output pipe makes writes
+// fail instead of ending the process.
+void CatchEndSignals();
+// True once for every such signal since the last call.
+bool TakeEndSignal();
+
+}  // namespace isp
