@@ -127,7 +127,7 @@ shoot 1-idle
 xdotool mousemove --window "$main" 63 23 click 1  # the Program button
 dialog=$(window_titled '^Choose port$')
 shoot 2-port-dialog "$dialog"
-xdotool mousemove --window "$dialog" 228 151 click 1  # Cancel
+xdotool mousemove --window "$dialog" 408 151 click 1  # Cancel (the list is wider on Linux)
 kill "$idle"
 wait "$idle" 2>/dev/null || true
 stop_keypad

@@ -1,5 +1,7 @@
 // The updater in its window.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include "end_signals.h"
@@ -14,6 +16,17 @@ namespace {
 
 constexpr int kSignalPollMs = 100;
 
+// A dialog or question open when the program is asked to end is answered as
+// Cancel or No, so that the run (or the start-up) goes on to its end instead
+// of waiting for an operator who is not coming.
+void DismissOpenDialogs() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible()) {
+      dialog->reject();
+    }
+  }
+}
+
 }  // namespace
 
 int RunWindowUpdater(const UpdaterInputs& inputs) {
@@ -27,10 +40,9 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
   QTimer signalPoll;
   QObject::connect(&signalPoll, &QTimer::timeout, [&updater] {
     if (!TakeEndSignal()) return;
-    if (RequestEnd(updater.shell, updater.handler, updater.endSequence) ==
-        EndRequestEffect::kNoRun) {
-      QCoreApplication::quit();
-    }
+    const EndRequestEffect effect = RequestEnd(updater.shell, updater.handler, updater.endSequence);
+    if (effect != EndRequestEffect::kEndsAfterRun) DismissOpenDialogs();
+    if (effect == EndRequestEffect::kNoRun) QCoreApplication::quit();
   });
   signalPoll.start(kSignalPollMs);
   const int exitCode = frontEnd.Run(updater.automation);
