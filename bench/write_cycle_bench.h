@@ -113,7 +113,7 @@ class UpdaterRun {
              std::function<double()> nowMs);
 
   void Run();
-  int ExitCode() const { return session_.exitCode; }
+  int ExitCode() const { return Code(session_.exitCode); }
   const StampedSteps& Steps() const { return events_; }
 
  private:

@@ -20,22 +20,8 @@ std::string LabelLines(const std::string& label) {
 
 }  // namespace
 
-const char* ExitCodeMeaning(int exitCode) {
-  static constexpr std::array<const char*, 7> kMeanings = {
-      "no run set an outcome",
-      "no usable program",
-      "the port did not open",
-      "nothing was written: the device was not reached, or the run ended before comparing",
-      "the update was not completed",
-      "the device already holds this program",
-      "the program was written and verified",
-  };
-  return exitCode >= 0 && exitCode < static_cast<int>(kMeanings.size()) ? kMeanings[exitCode]
-                                                                        : "unknown";
-}
-
-int RunConsole(ShellContext& shell, ProgramHandler& handler, const Automation& automation,
-               bool portDialog, ConsoleStatus& status, std::ostream& out) {
+ExitCode RunConsole(ShellContext& shell, ProgramHandler& handler, const Automation& automation,
+                    bool portDialog, ConsoleStatus& status, std::ostream& out) {
   const bool loaded = LoadPackage(shell);
   out << LabelLines(shell.program.lverText) << "\n" << std::flush;
   const bool ran = StartFromCommandLine(shell, handler, automation, loaded);
@@ -44,8 +30,7 @@ int RunConsole(ShellContext& shell, ProgramHandler& handler, const Automation& a
     handler.IprogramClick();
   }
   status.BreakLine();
-  out << "Exit code " << shell.session.exitCode << ": " << ExitCodeMeaning(shell.session.exitCode)
-      << "\n"
+  out << "Exit code " << shell.session.exitCode << ": " << Meaning(shell.session.exitCode) << "\n"
       << std::flush;
   return shell.session.exitCode;
 }

@@ -16,15 +16,11 @@ namespace isp {
 // window to wait in, so the program ends after that one run. `portDialog`:
 // somebody will choose the port of that click's run from the list, which is
 // then scanned first.
-int RunConsole(ShellContext& shell, ProgramHandler& handler, const Automation& automation,
-               bool portDialog, ConsoleStatus& status, std::ostream& out);
+ExitCode RunConsole(ShellContext& shell, ProgramHandler& handler, const Automation& automation,
+                    bool portDialog, ConsoleStatus& status, std::ostream& out);
 
 // A request to end the program (Ctrl+C, SIGTERM, SIGHUP) as RequestEnd
 // takes it, with a notice on `err` of what becomes of the run in progress.
 void ConsoleEndRequest(ShellContext& shell, ProgramHandler& handler,
                        const EndSequenceWatch& endSequence, std::ostream& err);
-
-// What an exit code says, for the last line of the console.
-const char* ExitCodeMeaning(int exitCode);
-
 }  // namespace isp

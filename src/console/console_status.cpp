@@ -90,7 +90,7 @@ void ConsoleStatus::PortInUse(const std::string& name) {
   out_ << "Port " << name << "\n" << std::flush;
 }
 
-void ConsoleStatus::RunEnded(int) {
+void ConsoleStatus::RunEnded(ExitCode) {
   // The line stays open: the Program handler may still mark it with "?".
 }
 

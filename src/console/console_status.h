@@ -39,7 +39,7 @@ class ConsoleStatus final : public RunEvents {
   void KWprogress(std::int32_t done, std::int32_t total, std::int32_t minStep) override;
   void Cleared() override;
   void PortInUse(const std::string& name) override;
-  void RunEnded(int exitCode) override;
+  void RunEnded(ExitCode exitCode) override;
 
  private:
   // The current line of the panel as the terminal shows it.

@@ -36,7 +36,7 @@ void StatusLog::PortInUse(const std::string& name) {
   Write(clock_(), "port " + (name.empty() ? std::string("none") : name));
 }
 
-void StatusLog::RunEnded(int exitCode) {
+void StatusLog::RunEnded(ExitCode exitCode) {
   if (!endStamp_.empty()) Flush();  // a run that ended on no line of its own
   endStamp_ = clock_();
   exitCode_ = exitCode;
@@ -49,7 +49,7 @@ void StatusLog::Flush() {
     Write(lineStamp_, text);
   }
   lineStamp_.clear();
-  if (!endStamp_.empty()) Write(endStamp_, "exit code " + std::to_string(exitCode_));
+  if (!endStamp_.empty()) Write(endStamp_, "exit code " + std::to_string(Code(exitCode_)));
   endStamp_.clear();
 }
 

@@ -37,7 +37,7 @@ class StatusLog final : public RunEvents {
   void KWprogress(std::int32_t, std::int32_t, std::int32_t) override {}
   void Cleared() override;
   void PortInUse(const std::string& name) override;
-  void RunEnded(int exitCode) override;
+  void RunEnded(ExitCode exitCode) override;
 
   // Writes what is pending: the current line, then the exit code of the run
   // that ended on it (which may still mark its last line, as "?" does).
@@ -58,7 +58,7 @@ class StatusLog final : public RunEvents {
   StatusPanel panel_{80, 1};
   std::string lineStamp_;  // when the pending line began; empty: none pending
   std::string endStamp_;   // when the pending exit code came; empty: none pending
-  int exitCode_ = 0;
+  ExitCode exitCode_ = ExitCode::kNoRun;
   std::ostream* failures_ = nullptr;
   std::string name_;
   bool failed_ = false;

@@ -39,7 +39,7 @@ class StatusPanelView final : public QWidget, public RunEvents {
   void KWprogress(std::int32_t, std::int32_t, std::int32_t) override { Changed(); }
   void Cleared() override { Changed(); }
   void PortInUse(const std::string&) override {}
-  void RunEnded(int) override {}
+  void RunEnded(ExitCode) override {}
 
  protected:
   void paintEvent(QPaintEvent* event) override;

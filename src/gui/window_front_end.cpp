@@ -68,7 +68,7 @@ bool WindowFrontEnd::StartUp(const Automation& automation) {
   return shell_.session.endRequested;
 }
 
-int WindowFrontEnd::Run(const Automation& automation) {
+ExitCode WindowFrontEnd::Run(const Automation& automation) {
   if (!StartUp(automation)) QApplication::exec();
   return shell_.session.exitCode;
 }

@@ -40,7 +40,7 @@ class WindowFrontEnd {
 
   // The start-up, then the message loop until the program ends or its
   // window is closed; the exit code.
-  int Run(const Automation& automation);
+  ExitCode Run(const Automation& automation);
 
  private:
   // A click on Program or Ctrl+P: the Program handler, then the end of the

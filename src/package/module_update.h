@@ -19,7 +19,6 @@ inline constexpr std::int32_t kModuleUpdateRecordLength = 32772;
 // A run that needs the update of an updater that carries none shows this
 // line and ends with this exit code, before anything is written.
 inline constexpr const char* kModuleUpdateMissing = "ISP module update missing";
-inline constexpr int kModuleUpdateMissingExitCode = 4;
 
 bool CarriesModuleUpdate(const ResourceStore& resources);
 

@@ -25,9 +25,6 @@ constexpr const char* kRestoreFromMinor = "09";
 constexpr std::uint32_t kAfterRestoreWaitMs = 1000;
 constexpr std::uint32_t kAfterRestoreFloorMs = 750;
 
-constexpr int kWritten = 6;
-constexpr int kSame = 5;
-
 bool OffersDefaults(const LoadedProgram& program) {
   const DeviceEntry* row = FindDeviceEntry(program.devType);
   return row != nullptr && row->serviceDivisor != 0 &&
@@ -85,7 +82,7 @@ EndSequenceEnd EndSequence(RunContext& c, RunState& s) {
     }
   }
 
-  if (session.exitCode != kSame && s.verified) session.exitCode = kWritten;
+  if (session.exitCode != ExitCode::kSame && s.verified) session.exitCode = ExitCode::kWritten;
   link.WaitCount = 0;
   if (session.autoMode) session.quitWhenDone = true;
   return EndSequenceEnd::kDone;

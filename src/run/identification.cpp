@@ -340,7 +340,7 @@ class Identification {
       // still the old one: writing it again would go round for ever.
       events_.StepBegun("ISP module update");
       ShowError(events_);
-      c_.session.exitCode = kModuleUpdateMissingExitCode;
+      c_.session.exitCode = ExitCode::kNotCompleted;
       return Decision::kEndSequence;
     }
     switch (LoadModuleUpdate(c_.loader, c_.program)) {
@@ -348,13 +348,13 @@ class Identification {
         break;
       case ModuleUpdateLoad::kMissing:
         ShowVerdict(events_, kModuleUpdateMissing);
-        c_.session.exitCode = kModuleUpdateMissingExitCode;
+        c_.session.exitCode = ExitCode::kNotCompleted;
         return Decision::kEndSequence;
       case ModuleUpdateLoad::kUnusable:
         // The package program is no longer loaded: the run cannot go on.
         events_.StepBegun("ISP module update");
         ShowError(events_);
-        c_.session.exitCode = kModuleUpdateMissingExitCode;
+        c_.session.exitCode = ExitCode::kNotCompleted;
         return Decision::kEndSequence;
     }
     link_.target.deviceType = c_.program.devType;
@@ -376,7 +376,7 @@ class Identification {
     if (link_.AbortFlag || result.passesRanOut) return Decision::kEndRun;
     if (result.same) {
       ShowOk(events_, "the same");
-      c_.session.exitCode = 5;
+      c_.session.exitCode = ExitCode::kSame;
       return Decision::kEndSequence;
     }
     ShowOk(events_, "new");
@@ -385,7 +385,7 @@ class Identification {
 
   // The programs differ: the operator is asked unless nobody is there.
   bool OperatorAgrees() {
-    c_.session.exitCode = 4;
+    c_.session.exitCode = ExitCode::kNotCompleted;
     if (Automatic() || s_.afterModuleUpdate) return true;
     const auto question = QuestionBeforeWrite(s_.moduleUpdate, c_.program.devType, s_.devDesc,
                                               c_.program.progDesc, s_.fileOlder);

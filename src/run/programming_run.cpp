@@ -32,10 +32,6 @@ constexpr int kMaxRunRestarts = 3;
 constexpr const char* kStartingIspMode = "Starting ISP mode";
 constexpr const char* kWaitingForIspMode = "Waiting for ISP mode";
 
-constexpr int kNoProgram = 1;
-constexpr int kPortFailed = 2;
-constexpr int kNotInIspMode = 3;
-
 // How a pass of the run ended.
 enum class PassEnd : std::uint8_t {
   kEnd,
@@ -213,7 +209,7 @@ class ProgrammingRun {
     link_.target.deviceType = c_.program.devType;
     link_.target.imageClass = c_.program.imageClass;
     if (c_.program.progFile.empty() || c_.program.devType == 0) {
-      session_.exitCode = kNoProgram;
+      session_.exitCode = ExitCode::kNoProgram;
       EndApplicationIfAutoQuit();
       return PassEnd::kEnd;
     }
@@ -225,12 +221,12 @@ class ProgrammingRun {
     if (!ChooseCardAddress()) return Cancelled();
 
     if (!link_.line().RSinit(1, 'N')) {
-      session_.exitCode = kPortFailed;
+      session_.exitCode = ExitCode::kPortFailed;
       EndApplicationIfAutoQuit();
       return PassEnd::kEnd;
     }
     ShowInstruction();
-    session_.exitCode = kNotInIspMode;
+    session_.exitCode = ExitCode::kNothingWritten;
 
     EntryContext entry;
     entry.restartMode = state_.restartMode;

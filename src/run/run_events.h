@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "link/progress_sink.h"
+#include "run/exit_code.h"
 
 namespace isp {
 
@@ -34,7 +35,7 @@ class RunEvents : public StatusSink {
   // The port the run works on (empty: none chosen).
   virtual void PortInUse(const std::string& name) = 0;
   // The run is over; `exitCode` is the process exit code it leaves.
-  virtual void RunEnded(int exitCode) = 0;
+  virtual void RunEnded(ExitCode exitCode) = 0;
 };
 
 // Hands every event to each of its consumers, in the order they were added.
@@ -57,7 +58,7 @@ class RunEventFanout final : public RunEvents {
   void PortInUse(const std::string& name) override {
     for (RunEvents* c : consumers_) c->PortInUse(name);
   }
-  void RunEnded(int exitCode) override {
+  void RunEnded(ExitCode exitCode) override {
     for (RunEvents* c : consumers_) c->RunEnded(exitCode);
   }
 

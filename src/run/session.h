@@ -4,6 +4,7 @@
 
 #include "common/operator_interface.h"
 #include "common/short_string.h"
+#include "run/exit_code.h"
 
 namespace isp {
 
@@ -12,8 +13,8 @@ namespace isp {
 // choices that outlive a run. One instance, owned by the shell, passed by
 // reference.
 struct Session {
-  // The process exit code: the outcome of the last run (0 before any).
-  int exitCode = 0;
+  // The process exit code: the outcome of the last run.
+  ExitCode exitCode = ExitCode::kNoRun;
 
   // Automation from the command line.
   bool autoMode = false;      // an automatic run is in progress

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "run/exit_code.h"
+
 namespace isp {
 
 // Exit code of a command line that cannot be carried out (an option misused,
 // a settings or log file that cannot be used).
-inline constexpr int kUsageError = 64;
+inline constexpr int kUsageError = Code(ExitCode::kUsageError);
 
 // The command line split into this tool's own options (all begin with "--")
 // and the words of the production command line ("5 FULLAUTO", "RST", ...),

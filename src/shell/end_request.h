@@ -23,7 +23,7 @@ class EndSequenceWatch final : public RunEvents {
   void KWprogress(std::int32_t, std::int32_t, std::int32_t) override {}
   void Cleared() override { inEndSequence_ = false; }
   void PortInUse(const std::string&) override {}
-  void RunEnded(int) override { inEndSequence_ = false; }
+  void RunEnded(ExitCode) override { inEndSequence_ = false; }
 
  private:
   bool inEndSequence_ = false;

@@ -55,15 +55,15 @@ int RunListCommand(const std::string& executablePath, const CommandLine& command
 
   if (program.progFile.empty() || program.devType == 0) {
     out << LabelLines(program.lverText) << "\n";
-    return 1;
+    return Code(ExitCode::kNoProgram);
   }
   for (const auto& entry : list.progList) out << entry << "\n";
   if (list.damagedFrom != 0) {
     err << "isp: the package is damaged from record " << list.damagedFrom
         << " on; that program and any after it cannot be read\n";
-    return 1;
+    return Code(ExitCode::kNoProgram);
   }
-  return 0;
+  return Code(ExitCode::kNoRun);
 }
 
 }  // namespace isp

@@ -2,16 +2,11 @@
 
 namespace isp {
 
-namespace {
-
-constexpr int kNotReached = 3;
-
-}  // namespace
-
 bool ProgramHandler::LoopEnds() const {
   const Session& session = shell_.session;
-  return shell_.link.StopFlag || session.contactFlag || session.exitCode != kNotReached ||
-         shell_.program.progIndex == 0 || session.chosenProg != 0 || shell_.program.devType == 0;
+  return shell_.link.StopFlag || session.contactFlag ||
+         session.exitCode != ExitCode::kNothingWritten || shell_.program.progIndex == 0 ||
+         session.chosenProg != 0 || shell_.program.devType == 0;
 }
 
 void ProgramHandler::IprogramClick() {
@@ -32,7 +27,7 @@ void ProgramHandler::IprogramClick() {
     ++program.progIndex;  // 16 bits, wrapping
     run_();
   } while (!LoopEnds());
-  if (!link.StopFlag && program.progIndex == 0) session.exitCode = kNotReached;
+  if (!link.StopFlag && program.progIndex == 0) session.exitCode = ExitCode::kNothingWritten;
 
   link.line().RSdone();
   // A wait that ran out leaves its countdown; Stop clears it.

@@ -21,7 +21,7 @@ bool StartFromCommandLine(ShellContext& shell, ProgramHandler& handler,
   session.restartArgument = automation.restartArgument;
   if (!programLoaded) {
     shell.window.AllDisable(true);
-    session.exitCode = 1;
+    session.exitCode = ExitCode::kNoProgram;
     if (automation.endWithoutProgram) session.endRequested = true;
     return false;
   }

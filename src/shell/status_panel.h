@@ -59,7 +59,7 @@ class StatusPanel final : public RunEvents {
   }
   void Cleared() override { KWclear(); }
   void PortInUse(const std::string&) override {}
-  void RunEnded(int) override {}
+  void RunEnded(ExitCode) override {}
 
  private:
   struct Line {

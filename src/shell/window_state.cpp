@@ -5,8 +5,8 @@ namespace isp {
 namespace {
 
 // The outcomes in which the device was reached; the next run keeps its port.
-bool DeviceWasReached(int exitCode) {
-  return exitCode == 4 || exitCode == 5 || exitCode == 6;
+bool DeviceWasReached(ExitCode exitCode) {
+  return DeviceReached(exitCode);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class WindowState final : public RunWindow, public RunEvents {
   void Outcome(const std::string&, int, std::uint8_t) override {}
   void KWprogress(std::int32_t, std::int32_t, std::int32_t) override {}
   void Cleared() override {}
-  void RunEnded(int) override { runDisables_ = 0; }
+  void RunEnded(ExitCode) override { runDisables_ = 0; }
 
  private:
   Session& session_;

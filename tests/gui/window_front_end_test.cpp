@@ -72,7 +72,7 @@ TEST(WindowFrontEnd, ClickOnProgramTriesEveryProgramThenAsksForThePortAgain) {
   Click(window.ProgramButton());
   EXPECT_EQ(portDialog.Showings(), 1);
   EXPECT_EQ(StartedEntries(rig), 2) << "one run each";
-  EXPECT_EQ(rig.session.exitCode, 3);
+  EXPECT_EQ(Code(rig.session.exitCode), 3);
   EXPECT_TRUE(window.ProgramButton()->Active());
   EXPECT_FALSE(window.StopButton()->Active());
   EXPECT_EQ(window.PortPanel()->text(), " ") << "the port is dropped";
@@ -80,7 +80,7 @@ TEST(WindowFrontEnd, ClickOnProgramTriesEveryProgramThenAsksForThePortAgain) {
   Click(window.ProgramButton());
   EXPECT_EQ(portDialog.Showings(), 2);
   EXPECT_EQ(StartedEntries(rig), 2) << "cancelled before a run";
-  EXPECT_EQ(rig.session.exitCode, 3);
+  EXPECT_EQ(Code(rig.session.exitCode), 3);
   EXPECT_FALSE(rig.session.endRequested);
 }
 
@@ -95,7 +95,7 @@ TEST(WindowFrontEnd, CancelInChooseProgramEndsTheClick) {
   ShowingScript portDialog(rig.parts.portDialog, {[&] { ChooseFirstPort(rig.parts.portDialog); },
                                                   [&] { ChooseFirstPort(rig.parts.portDialog); }});
   Click(window.ProgramButton());
-  ASSERT_EQ(rig.session.exitCode, 3);
+  ASSERT_EQ(Code(rig.session.exitCode), 3);
 
   Click(window.ManualBox());
   ASSERT_TRUE(rig.session.manualProgramSelect);
@@ -109,7 +109,7 @@ TEST(WindowFrontEnd, CancelInChooseProgramEndsTheClick) {
   EXPECT_EQ(programDialog.Showings(), 1);
   EXPECT_EQ(portDialog.Showings(), 2);
   EXPECT_EQ(StartedEntries(rig), 2) << "no run after the cancel";
-  EXPECT_EQ(rig.session.exitCode, 3);
+  EXPECT_EQ(Code(rig.session.exitCode), 3);
   EXPECT_FALSE(portShown.empty());
   EXPECT_NE(portShown, " ") << "the port of the run in the status bar";
   EXPECT_TRUE(window.ProgramButton()->Active());
@@ -206,7 +206,7 @@ TEST(WindowFrontEnd, StartUpCarriesOutTheCommandLine) {
       stopDuringRun = window.StopButton()->Active();
     });
     EXPECT_EQ(rig.frontEnd.StartUp(c.automation), c.endsNow);
-    EXPECT_EQ(rig.session.exitCode, c.exitCode);
+    EXPECT_EQ(Code(rig.session.exitCode), c.exitCode);
     EXPECT_TRUE(window.isVisible());
     if (withProgram) {
       ASSERT_TRUE(enabledDuringRun.has_value());

@@ -98,7 +98,7 @@ TEST(ModuleUpdate, UpdaterWithoutTheUpdateWritesNothing) {
   OperatorPrepares(m.rig);
   m.rig.Run();
 
-  EXPECT_EQ(m.rig.ExitCode(), kModuleUpdateMissingExitCode);
+  EXPECT_EQ(m.rig.ExitCode(), Code(ExitCode::kNotCompleted));
   EXPECT_TRUE(FlashHolds(m.rig.Flash(), ClassInfo(kClass), m.older, m.older));
   const auto words = m.rig.events.Words();
   EXPECT_NE(std::find(words.begin(), words.end(), kModuleUpdateMissing), words.end());

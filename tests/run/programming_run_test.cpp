@@ -36,7 +36,7 @@ Bytes FileFor(std::uint8_t type, const std::string& version = "1.06", std::uint3
 TEST(ProgrammingRun, CancelledPortDialogStopsWithTheExitCodeUnchanged) {
   RunRig rig(SetupFor({}), {FileFor(kKeypad)});
   rig.ports.KWinit();  // as at start-up: the port list shows the system's ports, none chosen
-  rig.session.exitCode = 5;
+  rig.session.exitCode = ExitCode::kSame;
   rig.session.portOptions = {true, true, false};
   rig.session.manualProgramSelect = true;
   rig.Run();
@@ -114,7 +114,7 @@ TEST(ProgrammingRun, ProgramWithoutADeviceEndsWithOne) {
 
 TEST(ProgrammingRun, ProgramPastTheLastEndsQuietly) {
   RunRig rig(SetupFor({}), {FileFor(kKeypad)});
-  rig.session.exitCode = 3;
+  rig.session.exitCode = ExitCode::kNothingWritten;
   rig.Run(2);
   EXPECT_EQ(rig.program.progIndex, 0);
   EXPECT_EQ(rig.ExitCode(), 3);
@@ -154,7 +154,7 @@ TEST(ProgrammingRun, CancelledProgramDialogEndsTheClick) {
     SCOPED_TRACE(exitCodeBefore);
     RunRig rig(SetupFor({}), {FileFor(9), FileFor(kKeypad)});
     rig.session.manualProgramSelect = true;
-    rig.session.exitCode = exitCodeBefore;
+    rig.session.exitCode = static_cast<ExitCode>(exitCodeBefore);
     rig.Run();
     EXPECT_EQ(rig.sim.op.choiceRequests.size(), 1u);
     EXPECT_EQ(rig.ExitCode(), exitCodeBefore);

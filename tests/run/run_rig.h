@@ -133,7 +133,7 @@ struct RunRig {
 
   devsim::LoaderModel& Loader() { return sim.device.Loader(); }
   const std::vector<std::uint8_t>& Flash() { return sim.device.Loader().Flash(); }
-  int ExitCode() const { return session.exitCode; }
+  int ExitCode() const { return Code(session.exitCode); }
   // Every status line's text, in order.
   std::vector<std::string> Lines() const { return events.Texts(); }
   // The words put at the end of the first line with this text, or of the last one.

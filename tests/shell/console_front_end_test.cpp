@@ -27,10 +27,10 @@ struct ConsoleRig : test::ShellRig {
       if (duringRun) duringRun();
       events.StepBegun("Starting ISP mode");
       session.contactFlag = true;
-      session.exitCode = exitCode;
+      session.exitCode = static_cast<ExitCode>(exitCode);
     };
   }
-  int Run() { return RunConsole(shell, handler, automation, portDialog, status, out); }
+  int Run() { return Code(RunConsole(shell, handler, automation, portDialog, status, out)); }
 
   Automation automation;
   std::ostringstream out;
@@ -65,8 +65,8 @@ TEST(ConsoleFrontEnd, OneRunThenTheExitCode) {
     if (c.runs == 1) {
       EXPECT_EQ(rig.portsAtRun[0], c.port);
     }
-    const std::string last =
-        "Exit code " + std::to_string(c.exitCode) + ": " + ExitCodeMeaning(c.exitCode) + "\n";
+    const std::string last = "Exit code " + std::to_string(c.exitCode) + ": " +
+                             std::string(Meaning(static_cast<ExitCode>(c.exitCode))) + "\n";
     ASSERT_GE(rig.out.str().size(), last.size());
     EXPECT_EQ(rig.out.str().substr(rig.out.str().size() - last.size()), last);
   }

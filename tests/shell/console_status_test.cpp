@@ -21,7 +21,7 @@ void PlayRun(RunEvents& events) {
   events.Outcome("error", 4, attr::kError);
   events.StepBegun("");
   events.Outcome("program successfully updated", 0, attr::kSuccess);
-  events.RunEnded(6);
+  events.RunEnded(ExitCode::kWritten);
 }
 
 // What a terminal shows: the text without the escape sequences, each
@@ -60,7 +60,7 @@ TEST(ConsoleStatus, TheLastLineTakesAMarkAfterTheRunEnded) {
     std::ostringstream out;
     ConsoleStatus status(out, {terminal, 31});
     status.StepBegun("Waiting for ISP mode");
-    status.RunEnded(3);
+    status.RunEnded(ExitCode::kNothingWritten);
     status.Outcome("?", 4, attr::kPlain);
     status.BreakLine();
     EXPECT_EQ(Screen(out.str()), terminal ? "Waiting for ISP mode" + std::string(9, ' ') + "?\n"

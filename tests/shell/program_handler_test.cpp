@@ -35,7 +35,7 @@ struct FakeRuns {
     }
     loaded.push_back(rig.program.progIndex);
     rig.program.devType = 2;
-    rig.session.exitCode = 3;
+    rig.session.exitCode = ExitCode::kNothingWritten;
     rig.link.WaitCount = 1;
     duringRun.push_back(rig.window.Controls());
     closeDuringRun.push_back(rig.handler.FormClose());
@@ -67,7 +67,7 @@ TEST(ProgramHandler, LoopOverThePrograms) {
        [](test::ShellRig& r, int run) {
          if (run != 3) return;
          r.session.contactFlag = true;
-         r.session.exitCode = 6;
+         r.session.exitCode = ExitCode::kWritten;
          r.link.WaitCount = 0;
        },
        {1, 2, 3},
@@ -90,7 +90,7 @@ TEST(ProgramHandler, LoopOverThePrograms) {
       {"an exit code other than 3",
        3,
        [](test::ShellRig& r, int) {
-         r.session.exitCode = 2;
+         r.session.exitCode = ExitCode::kPortFailed;
          r.link.WaitCount = 0;
        },
        {1},
@@ -106,7 +106,7 @@ TEST(ProgramHandler, LoopOverThePrograms) {
        3,
        [](test::ShellRig& r, int) {
          r.program.devType = 0;
-         r.session.exitCode = 1;
+         r.session.exitCode = ExitCode::kNoProgram;
          r.link.WaitCount = 0;
        },
        {1},
@@ -121,7 +121,7 @@ TEST(ProgramHandler, LoopOverThePrograms) {
     rig.window.AllEnable();
     rig.handler.IprogramClick();
     EXPECT_EQ(runs.loaded, c.loaded);
-    EXPECT_EQ(rig.session.exitCode, c.exitCode);
+    EXPECT_EQ(Code(rig.session.exitCode), c.exitCode);
     const auto words = rig.events.Words();
     EXPECT_EQ(!words.empty() && words.back() == "?", c.questionMark);
   }
@@ -143,7 +143,7 @@ TEST(ProgramHandler, ClickEndsIdleWithThePortClosed) {
   runs.play = [&](int) {
     rig.line.RSinit(1, 'N');
     rig.session.contactFlag = true;
-    rig.session.exitCode = 5;
+    rig.session.exitCode = ExitCode::kSame;
   };
   rig.handler.IprogramClick();
   EXPECT_FALSE(rig.port.IsOpen());
@@ -199,7 +199,7 @@ TEST(ProgramHandler, AutomationEndsTheProgram) {
     runs.play = [&](int) {
       rig.session.contactFlag = c.contact;
       rig.session.quitWhenDone = c.quitWhenDone;
-      rig.session.exitCode = c.contact ? 4 : 3;
+      rig.session.exitCode = c.contact ? ExitCode::kNotCompleted : ExitCode::kNothingWritten;
     };
     rig.session.autoMode = true;
     rig.session.autoQuit = c.autoQuit;
@@ -233,7 +233,7 @@ TEST(ProgramHandler, KeysActOnlyWhileTheirButtonIsActive) {
   };
   rig.handler.FormKeyPress(ProgramHandler::kCtrlP);
   EXPECT_EQ(runs.loaded, std::vector<int>{1});
-  EXPECT_EQ(rig.session.exitCode, 3);
+  EXPECT_EQ(Code(rig.session.exitCode), 3);
   EXPECT_EQ(rig.events.Words(), std::vector<std::string>{});  // stopped: no "?"
   EXPECT_EQ(rig.line.ChosenPort().str(), "");
 }

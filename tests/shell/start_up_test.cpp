@@ -30,7 +30,7 @@ struct StartUpRig : test::ShellRig {
       seen.push_back({line.ChosenPort().str(), session.autoMode, window.Controls().windowEnabled});
       window.AllDisable(session.autoMode);
       session.contactFlag = true;
-      session.exitCode = 6;
+      session.exitCode = ExitCode::kWritten;
       session.quitWhenDone = session.autoMode;
     };
   }
@@ -80,7 +80,7 @@ TEST(StartUp, CommandLineRuns) {
       EXPECT_EQ(rig.seen[0].autoMode, c.automatic);
       EXPECT_EQ(rig.seen[0].windowEnabled, !c.automatic);
     }
-    EXPECT_EQ(rig.session.exitCode, c.runs ? 6 : 0);
+    EXPECT_EQ(Code(rig.session.exitCode), c.runs ? 6 : 0);
     EXPECT_EQ(rig.session.endRequested, c.endRequested);
     // The command line's port serves its own run only; the window is idle.
     EXPECT_EQ(rig.line.ChosenPort().str(), "");
@@ -119,7 +119,7 @@ TEST(StartUp, WithoutAProgram) {
     EXPECT_FALSE(rig.Start());
     EXPECT_FALSE(rig.loaded);
     EXPECT_TRUE(rig.seen.empty());
-    EXPECT_EQ(rig.session.exitCode, 1);
+    EXPECT_EQ(Code(rig.session.exitCode), 1);
     EXPECT_EQ(rig.session.endRequested, c.endRequested);
     EXPECT_EQ(rig.program.lverText, kFileReadError);
     const WindowControls& controls = rig.window.Controls();

@@ -23,9 +23,9 @@ TEST(StatusLog, CompleteLinesWithTheTimeTheirStepBegan) {
     log.StepBegun("Verifying");
     log.Outcome("error", 4, attr::kError);
     log.Outcome("ok", 4, attr::kPlain);
-    log.RunEnded(4);
+    log.RunEnded(ExitCode::kNotCompleted);
     log.StepBegun("Waiting for ISP mode");
-    log.RunEnded(3);
+    log.RunEnded(ExitCode::kNothingWritten);
     log.Outcome("?", 4, attr::kPlain);  // the wait ran out: marked after the run
   }
   EXPECT_EQ(out.str(),
@@ -76,7 +76,7 @@ TEST(StatusLog, AFailedWriteIsReportedOnceWithItsReason) {
     log.StepBegun("Programming");
     EXPECT_TRUE(log.Failed());
     log.StepBegun("Verifying");
-    log.RunEnded(6);
+    log.RunEnded(ExitCode::kWritten);
   }
   EXPECT_EQ(disk.written, "t  port /dev/ttyUSB0\nt  Erasing");
   EXPECT_EQ(err.str(), "isp: cannot write the log file run.log: " + std::string(strerror(ENOSPC)) +

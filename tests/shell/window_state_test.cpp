@@ -92,7 +92,7 @@ TEST(WindowState, IdleAgainKeepsThePortOnlyAfterReachingTheDevice) {
     test::ShellRig rig;
     rig.line.SetChosenPort("COM3");
     rig.window.PortInUse("COM3");
-    rig.session.exitCode = c.exitCode;
+    rig.session.exitCode = static_cast<ExitCode>(c.exitCode);
     rig.link.StopFlag = c.stopped;
     rig.window.AllEnable();
     EXPECT_EQ(rig.line.ChosenPort().str(), c.portKept ? "COM3" : "");

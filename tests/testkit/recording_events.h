@@ -40,7 +40,7 @@ class RecordingEvents : public RunEvents {
   }
   void Cleared() override { ++cleared; }
   void PortInUse(const std::string& name) override { ports.push_back(name); }
-  void RunEnded(int exitCode) override { exitCodes.push_back(exitCode); }
+  void RunEnded(ExitCode exitCode) override { exitCodes.push_back(Code(exitCode)); }
 
   // The texts of the lines, in order.
   std::vector<std::string> Texts() const {

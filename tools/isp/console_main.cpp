@@ -32,8 +32,8 @@ int RunConsoleUpdater(const UpdaterInputs& inputs) {
   };
 
   const bool portDialog = inputs.commandLine.port.empty() && terminal.inputIsTerminal;
-  const int exitCode =
-      RunConsole(updater.shell, updater.handler, updater.automation, portDialog, status, std::cout);
+  const int exitCode = Code(RunConsole(updater.shell, updater.handler, updater.automation,
+                                       portDialog, status, std::cout));
   line.host.afterMessages = nullptr;  // the line outlives the updater
   return exitCode;
 }

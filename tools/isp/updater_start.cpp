@@ -42,7 +42,7 @@ int StartUpdater(const std::string& executablePath, const CommandLine& commandLi
   }
   if (commandLine.help) {
     std::cout << UsageText();
-    return 0;
+    return Code(ExitCode::kNoRun);
   }
   if (!commandLine.error.empty()) return UsageError(commandLine.error);
 

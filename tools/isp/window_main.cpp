@@ -45,7 +45,7 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
     if (effect == EndRequestEffect::kNoRun) QCoreApplication::quit();
   });
   signalPoll.start(kSignalPollMs);
-  const int exitCode = frontEnd.Run(updater.automation);
+  const int exitCode = Code(frontEnd.Run(updater.automation));
   line.host.beforeMessages = nullptr;  // the line outlives the window
   return exitCode;
 }
