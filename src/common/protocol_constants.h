@@ -52,6 +52,8 @@ inline constexpr std::array<std::uint8_t, 7> kScrambleTable = {'K', '7', 'w', 'Q
 // The phrases of the language-change permission exchange, shared with the
 // permission server: the request carries the first behind its challenge, a
 // granting reply the second behind the echoed challenge.
+// Where the permission server listens unless told otherwise.
+inline constexpr std::uint16_t kPermissionPort = 63000;
 inline constexpr char kPermissionRequestPhrase[] = "ISP-LANG-REQUEST";
 static_assert(sizeof(kPermissionRequestPhrase) - 1 == 16);
 inline constexpr char kPermissionAnswerPhrase[] = "LANG-GRANTED";

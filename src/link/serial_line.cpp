@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <system_error>
 
 namespace isp {
 
@@ -25,7 +26,9 @@ bool SerialLine::RSopen(const ShortStr& name, std::uint16_t divisor, char parity
   bool opened = false;
   try {
     opened = port_.Open(name.str(), kBaseBaud / divisor, ParityFromLetter(parity));
-  } catch (...) {
+  } catch (const std::system_error&) {
+    // An adapter that reports a failed open by throwing; anything else
+    // (out of memory, a logic error) is not a port that did not open.
     opened = false;
   }
   if (!opened) {

@@ -11,18 +11,15 @@ constexpr std::streamoff kMarkerSize = 9;
 }
 
 bool TestModeOn(const PackageSettings& settings) {
-  try {
-    std::ifstream in(settings.markerPath, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    if (!in || in.tellg() != kMarkerSize) return false;
-    in.seekg(0, std::ios::beg);
-    std::string content(static_cast<std::size_t>(kMarkerSize), '\0');
-    if (!in.read(content.data(), kMarkerSize)) return false;
-    return content == settings.markerContent;
-  } catch (...) {
-    return false;
-  }
+  // The stream reports a missing or unreadable marker by its state.
+  std::ifstream in(settings.markerPath, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  if (!in || in.tellg() != kMarkerSize) return false;
+  in.seekg(0, std::ios::beg);
+  std::string content(static_cast<std::size_t>(kMarkerSize), '\0');
+  if (!in.read(content.data(), kMarkerSize)) return false;
+  return content == settings.markerContent;
 }
 
 ShortStr MsgHash(const ShortStr& text, std::uint32_t seed) {

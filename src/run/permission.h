@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/protocol_constants.h"
 #include "common/short_string.h"
 #include "link/link.h"
 #include "package/program_header.h"
@@ -15,7 +16,7 @@ namespace isp {
 // executable names none.
 struct PermissionSettings {
   std::string defaultHost = "192.168.1.63";
-  std::uint16_t defaultPort = 63000;
+  std::uint16_t defaultPort = protocol::kPermissionPort;
 };
 
 enum class PermissionOutcome {

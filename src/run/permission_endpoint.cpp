@@ -32,21 +32,18 @@ std::optional<Endpoint> ParseEndpointLine(std::string_view line) {
 }
 
 std::optional<Endpoint> ReadEndpointFile(const std::string& path) {
-  try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string line;
-    char c = 0;
-    while (line.size() < kMaxLine && in.get(c)) {
-      line.push_back(c);
-      if (IsLineEnd(c)) break;
-    }
-    if (in.bad()) return std::nullopt;
-    if (!line.empty() && IsLineEnd(line.back())) line.pop_back();
-    return ParseEndpointLine(line);
-  } catch (...) {
-    return std::nullopt;
+  // The stream reports a missing or unreadable file by its state.
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string line;
+  char c = 0;
+  while (line.size() < kMaxLine && in.get(c)) {
+    line.push_back(c);
+    if (IsLineEnd(c)) break;
   }
+  if (in.bad()) return std::nullopt;
+  if (!line.empty() && IsLineEnd(line.back())) line.pop_back();
+  return ParseEndpointLine(line);
 }
 
 }  // namespace isp

@@ -230,10 +230,15 @@ class WriteCycleRun {
     const std::array<std::uint8_t, 3> registers =
         commands.replyLength == 3 ? std::array{r[0], r[1], r[2]}
                                   : std::array{r[0], kSecondRegisterAssumed, r[1]};
-    const auto needed =
-        std::find_if(kNeededRegisters.begin(), kNeededRegisters.end(), [&](const auto& row) {
-          return row.imageClass == info_.id;
-        })->values;
+    const auto row =
+        std::find_if(kNeededRegisters.begin(), kNeededRegisters.end(),
+                     [&](const auto& candidate) { return candidate.imageClass == info_.id; });
+    if (row == kNeededRegisters.end()) {
+      // A class whose registers no program names: nothing to compare them with.
+      ShowError(events_);
+      return false;
+    }
+    const auto needed = row->values;
     if (registers != needed) {
       if (!s_.flashUnlocked) {
         if (!Exec(CommandOf(protocol::kFlashKeyFirstLsb)) ||

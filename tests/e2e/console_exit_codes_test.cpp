@@ -14,9 +14,6 @@
 namespace isp::e2e {
 namespace {
 
-const std::string kPack = ISP_PACK_BINARY;
-const std::string kIsp = ISP_BINARY;
-
 class ConsoleExitCodes : public ::testing::Test {
  protected:
   // An updater carrying one keypad program.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "package/image_class.h"
+
 namespace isp::e2e {
+
+// The programs under test, as the build made them.
+inline const std::string kPack = ISP_PACK_BINARY;
+inline const std::string kIsp = ISP_BINARY;
 
 // A fresh folder under the system's temporary directory, removed afterwards.
 class ScratchDir {
@@ -70,6 +78,30 @@ inline std::string ReadText(const std::string& path) {
 inline void WriteAll(const std::string& path, const std::vector<char>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A simulated device's flash dump holds `image` over the program area, and
+// `loaderBlocks` (the program it held before, whose first blocks are the
+// loader's own in classes that keep one there) below the class's first block.
+inline ::testing::AssertionResult DumpHolds(const std::string& dump, const std::string& image,
+                                            const std::string& loaderBlocks,
+                                            const ImageClassInfo& info) {
+  const std::vector<char> dumped = ReadAll(dump);
+  const std::vector<char> wanted = ReadAll(image);
+  const std::vector<char> before = ReadAll(loaderBlocks);
+  const std::size_t area = info.ProgramAreaBytes();
+  if (dumped.size() < area || wanted.size() < area || before.size() < area) {
+    return ::testing::AssertionFailure() << "a dump or image shorter than the program area";
+  }
+  for (int block = 0; block < info.blocks; ++block) {
+    const auto at = static_cast<std::ptrdiff_t>(block) * kBlockSize;
+    const std::vector<char>& expected = block < info.firstBlock ? before : wanted;
+    if (!std::equal(dumped.begin() + at, dumped.begin() + at + kBlockSize, expected.begin() + at)) {
+      return ::testing::AssertionFailure()
+             << "block " << block << (block < info.firstBlock ? " (loader)" : "") << " differs";
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace isp::e2e

@@ -22,9 +22,6 @@ namespace {
 
 using devsim::pty::DevsimProcess;
 
-const std::string kPack = ISP_PACK_BINARY;
-const std::string kIsp = ISP_BINARY;
-
 constexpr int kStartMs = 10000;
 constexpr int kStopMs = 10000;
 // A run that would wait for ever ends here and fails the test.
@@ -61,23 +58,6 @@ class RunFaultsOnPty : public ::testing::Test {
 
   static std::string Bounded(const std::string& command) {
     return "timeout " + std::to_string(kRunLimitSeconds) + " " + command + " </dev/null";
-  }
-
-  // The program area of the dump holds the image.
-  static ::testing::AssertionResult ProgramAreaHolds(const std::string& dump,
-                                                     const std::string& image,
-                                                     const ImageClassInfo& info) {
-    const std::vector<char> dumped = ReadAll(dump);
-    const std::vector<char> wanted = ReadAll(image);
-    const auto from = static_cast<std::ptrdiff_t>(info.firstBlock) * kBlockSize;
-    const auto to = static_cast<std::ptrdiff_t>(info.ProgramAreaBytes());
-    if (dumped.size() < info.ProgramAreaBytes() || wanted.size() < info.ProgramAreaBytes()) {
-      return ::testing::AssertionFailure() << "short dump or image";
-    }
-    if (!std::equal(dumped.begin() + from, dumped.begin() + to, wanted.begin() + from)) {
-      return ::testing::AssertionFailure() << "the program area differs from the image";
-    }
-    return ::testing::AssertionSuccess();
   }
 
   ScratchDir dir_;
@@ -126,7 +106,7 @@ TEST_F(RunFaultsOnPty, DescriptionWhoseCheckWrapsIsUpdatedThenFoundTheSame) {
     const CommandResult second = RunCommand(run, dir_);
     EXPECT_EQ(second.exitCode, 5) << second.out;
     ASSERT_EQ(devsim.Stop(SIGINT, kStopMs), 0) << devsim.Errors();
-    EXPECT_TRUE(ProgramAreaHolds(dump, newer, info));
+    EXPECT_TRUE(DumpHolds(dump, newer, older, info));
   }
 }
 
@@ -159,7 +139,7 @@ TEST_F(RunFaultsOnPty, UsbModuleReachedThroughALinkToItsPort) {
   const CommandResult second = RunCommand(run, dir_);
   EXPECT_EQ(second.exitCode, 5) << second.out;
   ASSERT_EQ(devsim.Stop(SIGINT, kStopMs), 0) << devsim.Errors();
-  EXPECT_TRUE(ProgramAreaHolds(dump, newer, info));
+  EXPECT_TRUE(DumpHolds(dump, newer, older, info));
 }
 
 // The window under FULLAUTO, on the offscreen platform: a keypad found by a

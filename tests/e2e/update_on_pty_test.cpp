@@ -19,9 +19,6 @@ namespace {
 
 using devsim::pty::DevsimProcess;
 
-const std::string kPack = ISP_PACK_BINARY;
-const std::string kIsp = ISP_BINARY;
-
 constexpr int kStartMs = 10000;
 constexpr int kStopMs = 10000;
 
@@ -90,18 +87,8 @@ TEST_P(UpdateOnPty, OlderProgramIsReplacedThenFoundTheSame) {
   EXPECT_EQ(second.out.find("Programming"), std::string::npos) << second.out;
 
   ASSERT_EQ(devsim.Stop(SIGINT, kStopMs), 0) << devsim.Errors();
-  const std::vector<char> dumped = ReadAll(flash);
-  const std::vector<char> wanted = ReadAll(newer);
-  const std::vector<char> before = ReadAll(older);
-  ASSERT_GE(dumped.size(), info.ProgramAreaBytes());
   // The program area holds the image; the loader's own blocks are untouched.
-  for (int block = 0; block < info.blocks; ++block) {
-    const auto at = static_cast<std::ptrdiff_t>(block) * kBlockSize;
-    const std::vector<char>& expected = block < info.firstBlock ? before : wanted;
-    EXPECT_TRUE(
-        std::equal(dumped.begin() + at, dumped.begin() + at + kBlockSize, expected.begin() + at))
-        << "block " << block << (block < info.firstBlock ? " (loader)" : "");
-  }
+  EXPECT_TRUE(DumpHolds(flash, newer, older, info));
 }
 
 // One type of each class letter. D512 carries 32 KiB of program data, so

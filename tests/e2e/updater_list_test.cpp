@@ -13,9 +13,6 @@
 namespace isp::e2e {
 namespace {
 
-const std::string kPack = ISP_PACK_BINARY;
-const std::string kIsp = ISP_BINARY;
-
 // Device types with a plain display name, one per class, so that no device
 // choice is asked.
 constexpr std::uint8_t kTypeOfClass[kImageClassCount] = {1,  7,  9,  22, 23, 2,  51,

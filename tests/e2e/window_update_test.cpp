@@ -19,9 +19,6 @@ namespace {
 
 using devsim::pty::DevsimProcess;
 
-const std::string kPack = ISP_PACK_BINARY;
-const std::string kIsp = ISP_BINARY;
-
 constexpr int kStartMs = 10000;
 constexpr int kStopMs = 10000;
 // A run that waits for somebody who is not there ends here, not never.
@@ -85,19 +82,8 @@ TEST_P(WindowUpdate, UpdatesThenFindsTheSameProgram) {
   EXPECT_EQ(RunCommand(run, dir_).exitCode, 5) << run;
 
   ASSERT_EQ(devsim.Stop(SIGINT, kStopMs), 0) << devsim.Errors();
-  const std::vector<char> dumped = ReadAll(flash);
-  const std::vector<char> wanted = ReadAll(newer);
-  const std::vector<char> before = ReadAll(older);
-  const ImageClassInfo& info = ClassInfo(ImageClass::kA32);
-  ASSERT_GE(dumped.size(), info.ProgramAreaBytes());
   // The program area holds the image; the loader's own blocks are untouched.
-  for (int block = 0; block < info.blocks; ++block) {
-    const auto at = static_cast<std::ptrdiff_t>(block) * kBlockSize;
-    const std::vector<char>& expected = block < info.firstBlock ? before : wanted;
-    EXPECT_TRUE(
-        std::equal(dumped.begin() + at, dumped.begin() + at + kBlockSize, expected.begin() + at))
-        << "block " << block;
-  }
+  EXPECT_TRUE(DumpHolds(flash, newer, older, ClassInfo(ImageClass::kA32)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowUpdate,

@@ -23,9 +23,6 @@ namespace {
 
 using devsim::pty::DevsimProcess;
 
-const std::string kPack = ISP_PACK_BINARY;
-const std::string kIsp = ISP_BINARY;
-
 constexpr int kStartMs = 10000;
 constexpr int kStepMs = 60000;
 constexpr int kRunMs = 120000;
@@ -116,13 +113,7 @@ TEST_P(WriteSurvives, RunEndsWrittenAndRestarted) {
   EXPECT_EQ(second.exitCode, 5) << second.out;
 
   ASSERT_EQ(devsim.Stop(SIGINT, kStartMs), 0) << devsim.Errors();
-  const ImageClassInfo& info = ClassInfo(ImageClass::kA32);
-  const std::vector<char> dumped = ReadAll(flash);
-  const std::vector<char> wanted = ReadAll(newer);
-  ASSERT_GE(dumped.size(), info.ProgramAreaBytes());
-  const auto from = static_cast<std::ptrdiff_t>(info.firstBlock) * kBlockSize;
-  const auto to = static_cast<std::ptrdiff_t>(info.blocks) * kBlockSize;
-  EXPECT_TRUE(std::equal(dumped.begin() + from, dumped.begin() + to, wanted.begin() + from));
+  EXPECT_TRUE(DumpHolds(flash, newer, older, ClassInfo(ImageClass::kA32)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "common/protocol_constants.h"
 #include "permit_exchange.h"
 #include "permit_policy.h"
 
 namespace isp::permit {
 
-inline constexpr std::uint16_t kDefaultPort = 63000;
+inline constexpr std::uint16_t kDefaultPort = protocol::kPermissionPort;
 
 // What the command line asks of the server.
 struct PermitOptions {
