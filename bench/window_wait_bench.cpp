@@ -59,6 +59,10 @@ class WindowHost final : public isp::Host {
     if (beforeMessages) beforeMessages();
     host_.ProcessMessages();
   }
+  void WaitForInput(isp::SerialPort* port, std::uint32_t ms) override {
+    if (beforeMessages) beforeMessages();
+    host_.WaitForInput(port, ms);
+  }
   std::uint32_t Random(std::uint32_t below) override { return host_.Random(below); }
 
  private:

@@ -8,9 +8,10 @@ namespace isp {
 
 // A host through which the front end takes part in every turn of the
 // message loop that the core makes: the window draws the shell's state just
-// before its messages are processed, so that a change (AllDisable, AllEnable)
-// shows at once; the console looks for Ctrl+C just after, as the window
-// would for Escape, so that a run notices it at its next wait.
+// before its messages are processed, so that a change (AllDisable,
+// AllEnable) shows at once, also before a wait that sleeps until the next
+// message; the console looks for Ctrl+C just after, as the window would for
+// Escape, so that a run notices it at its next wait.
 class MessageHookHost final : public Host {
  public:
   explicit MessageHookHost(Host& host) : host_(host) {}
@@ -23,6 +24,11 @@ class MessageHookHost final : public Host {
   void ProcessMessages() override {
     if (beforeMessages) beforeMessages();
     host_.ProcessMessages();
+    if (afterMessages) afterMessages();
+  }
+  void WaitForInput(SerialPort* port, std::uint32_t ms) override {
+    if (beforeMessages) beforeMessages();
+    host_.WaitForInput(port, ms);
     if (afterMessages) afterMessages();
   }
   std::uint32_t Random(std::uint32_t below) override { return host_.Random(below); }
