@@ -1,6 +1,5 @@
 // The updater in its window.
 #include <QCoreApplication>
-#include <QTimer>
 
 #include "end_signals.h"
 #include "front_ends.h"
@@ -10,29 +9,20 @@
 
 namespace isp {
 
-namespace {
-
-constexpr int kSignalPollMs = 100;
-
-}  // namespace
-
 int RunWindowUpdater(const UpdaterInputs& inputs) {
   UpdaterLine line(inputs);
   WindowParts parts(line.ports, {NoticeSetting(inputs.settings), inputs.commandLine.yes});
   Updater updater(inputs, line, parts.op);
   WindowFrontEnd frontEnd(parts, updater.shell, updater.handler, updater.events);
   line.host.beforeMessages = [&frontEnd] { frontEnd.Sync(); };
-  // The window has no terminal to hear a signal on: it looks for one now and
-  // then, idle or in the middle of a run, whose waits process its timers.
-  QTimer signalPoll;
-  QObject::connect(&signalPoll, &QTimer::timeout, [&updater] {
-    if (!TakeEndSignal()) return;
+  // The window has no terminal to hear a signal on: the signal wakes its
+  // event loop, idle or in the middle of a run, whose waits turn that loop.
+  const auto endSignals = WatchEndSignals([&updater] {
     if (RequestEnd(updater.shell, updater.handler, updater.endSequence) ==
         EndRequestEffect::kNoRun) {
       QCoreApplication::quit();
     }
   });
-  signalPoll.start(kSignalPollMs);
   const int exitCode = frontEnd.Run(updater.automation);
   line.host.beforeMessages = nullptr;  // the line outlives the window
   return exitCode;
