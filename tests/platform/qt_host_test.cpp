@@ -102,18 +102,25 @@ TEST(QtHostTest, WaitForInputWakesForAByteOrAMessage) {
   }
 }
 
-TEST(QtHostTest, WaitForInputSleepsItsTimeWhenNothingComes) {
+TEST(QtHostTest, WaitForInputSleepsWhenNothingComes) {
   testing::PtyPair far;
   QtSerialPort port;
   ASSERT_TRUE(far.IsReady());
   ASSERT_TRUE(port.Open(far.SlavePath(), 115200, Parity::kNone));
   QtHost host;
+  // A wait may end early for an event of the application's own, but a loop
+  // of waits of 60 ms over 300 ms turns a handful of times, where a wait
+  // that polled the port every few milliseconds would turn dozens.
   for (SerialPort* waitedOn :
        {static_cast<SerialPort*>(&port), static_cast<SerialPort*>(nullptr)}) {
+    int turns = 0;
     QElapsedTimer waited;
     waited.start();
-    host.WaitForInput(waitedOn, 60);
-    EXPECT_GE(waited.elapsed(), 55);
+    while (waited.elapsed() < 300) {
+      host.WaitForInput(waitedOn, 60);
+      ++turns;
+    }
+    EXPECT_LE(turns, 12);
   }
 }
 
