@@ -51,6 +51,13 @@ double ThreadCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Every time the thread went to sleep and was woken again.
+long ThreadWakeUps() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
+}
+
 double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -71,6 +78,7 @@ void MeasureIdleWait(isp::Link& link, isp::Host& host, double seconds) {
   const auto length =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   long steps = 0;
+  const long wakeUpsBefore = ThreadWakeUps();
   const double cpuBefore = ThreadCpuSeconds();
   const auto start = Clock::now();
   std::uint8_t b = 0;
@@ -81,10 +89,11 @@ void MeasureIdleWait(isp::Link& link, isp::Host& host, double seconds) {
   }
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const double cpu = ThreadCpuSeconds() - cpuBefore;
+  const long wakeUps = ThreadWakeUps() - wakeUpsBefore;
   std::printf(
-      "idle wait:   %.1f s, CPU %.2f %% of one core (%.1f ms), %.0f loop turns/s"
-      "  [goal < 2 %%]\n",
-      wall, 100.0 * cpu / wall, cpu * 1000.0, steps / wall);
+      "idle wait:   %.1f s, CPU %.2f %% of one core (%.1f ms), %.0f loop turns/s,"
+      " %.1f wake-ups/s  [goal <= 0.3 %%, <= 25/s]\n",
+      wall, 100.0 * cpu / wall, cpu * 1000.0, steps / wall, static_cast<double>(wakeUps) / wall);
   std::printf("             a bare sleep loop at that rate costs %.2f %% here\n",
               BareSleepCpuPercent(host, steps / wall, std::min(seconds, 3.0)));
 }

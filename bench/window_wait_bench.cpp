@@ -59,6 +59,10 @@ class WindowHost final : public isp::Host {
     if (beforeMessages) beforeMessages();
     host_.ProcessMessages();
   }
+  void WaitForInput(isp::SerialPort* port, std::uint32_t ms) override {
+    if (beforeMessages) beforeMessages();
+    host_.WaitForInput(port, ms);
+  }
   std::uint32_t Random(std::uint32_t below) override { return host_.Random(below); }
 
  private:
@@ -70,6 +74,13 @@ double ProcessCpuSeconds() {
   getrusage(RUSAGE_SELF, &usage);
   const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Every time a thread of the process went to sleep and was woken again.
+long ProcessWakeUps() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw;
 }
 
 double Milliseconds(Clock::duration d) {
@@ -86,12 +97,16 @@ void SilentWait(isp::Link& link, double seconds) {
 // (a)
 void MeasureWaitCpu(isp::Link& link, double seconds) {
   const double cpuBefore = ProcessCpuSeconds();
+  const long wakeUpsBefore = ProcessWakeUps();
   const auto start = Clock::now();
   SilentWait(link, seconds);
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const double cpu = ProcessCpuSeconds() - cpuBefore;
-  std::printf("silent wait: %.1f s, process CPU %.2f %% of one core (%.1f ms)  [goal < 2 %%]\n",
-              wall, 100.0 * cpu / wall, cpu * 1000.0);
+  const long wakeUps = ProcessWakeUps() - wakeUpsBefore;
+  std::printf(
+      "silent wait: %.1f s, process CPU %.2f %% of one core (%.1f ms), %.1f wake-ups/s"
+      "  [goal <= 0.3 %%, <= 25/s]\n",
+      wall, 100.0 * cpu / wall, cpu * 1000.0, static_cast<double>(wakeUps) / wall);
 }
 
 // Records when the watched object handles the event a probe is waiting for.

@@ -38,6 +38,7 @@ class TracingSerialPort final : public SerialPort {
   void SetRts(bool on) override;
   bool Cts() override { return port_.Cts(); }
   bool WaitReadable(int ms) override;
+  bool ReadsInEventLoop() const override { return port_.ReadsInEventLoop(); }
 
  private:
   std::uint32_t Elapsed() { return clock_.TickCount() - start_; }

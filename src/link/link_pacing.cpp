@@ -11,9 +11,6 @@ namespace {
 // sleep) costs a timed wait no more than that.
 constexpr std::uint32_t kSliceMinMs = 50;
 constexpr std::uint32_t kSliceMaxMs = 180;
-// Between slices the step blocks on the port this long at most; a byte that
-// arrives ends the block at once.
-constexpr int kIdleBlockMs = 4;
 
 }  // namespace
 
@@ -26,7 +23,10 @@ void Link::TimeSlice() {
   const std::uint32_t elapsed = std::min(now - lastSlice_, kSliceMaxMs);
   if (elapsed < kSliceMinMs) {
     host_.ProcessMessages();
-    line_.WaitReadable(kIdleBlockMs);
+    // Sleeps until the slice ends, unless a byte or a message for the window
+    // comes first: a wait wakes about twenty times a second for its countdown
+    // and at once for what it waits on.
+    line_.AwaitInput(static_cast<int>(kSliceMinMs - elapsed));
     return;
   }
   if (WaitCount != 0) {

@@ -1,15 +1,11 @@
 #include "link/serial_line.h"
 
-#include <algorithm>
 #include <cctype>
 #include <system_error>
 
 namespace isp {
 
 namespace {
-
-// Longest block of RSclear on the port between two turns of the message loop.
-constexpr std::uint16_t kClearWaitMs = 4;
 
 Parity ParityFromLetter(char letter) {
   const auto upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
@@ -85,7 +81,7 @@ void SerialLine::RSclear(std::uint16_t ms) {
     if (!took) host_.ProcessMessages();
     const auto elapsed = static_cast<std::uint16_t>(host_.TickCount() - start);
     if (elapsed >= ms) return;
-    if (!took) WaitReadable(std::min<int>(ms - elapsed, kClearWaitMs));
+    if (!took) AwaitInput(ms - elapsed);
   }
 }
 
@@ -93,13 +89,9 @@ bool SerialLine::RSgetCTS() {
   return IsOpen() && port_.Cts();
 }
 
-void SerialLine::WaitReadable(int ms) {
+void SerialLine::AwaitInput(int ms) {
   if (ms <= 0) return;
-  if (IsOpen()) {
-    port_.WaitReadable(ms);
-  } else {
-    host_.Sleep(static_cast<std::uint32_t>(ms));
-  }
+  host_.WaitForInput(IsOpen() ? &port_ : nullptr, static_cast<std::uint32_t>(ms));
 }
 
 }  // namespace isp

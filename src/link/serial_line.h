@@ -74,9 +74,10 @@ class SerialLine {
   void RSsetRTS() { SetLine(&SerialPort::SetRts, true); }
   void RSclrRTS() { SetLine(&SerialPort::SetRts, false); }
 
-  // Blocks for at most `ms` until a byte can be read, so that waits do not
-  // spin; with no port open it simply sleeps.
-  void WaitReadable(int ms);
+  // Blocks for at most `ms` until a byte can be read or a message for the
+  // window comes, so that waits sleep instead of spinning; with no port open
+  // only a message ends it early.
+  void AwaitInput(int ms);
 
   std::uint16_t TxCount() const { return txCount_; }
 

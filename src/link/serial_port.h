@@ -38,6 +38,10 @@ class SerialPort {
   // Blocks until a byte can be read or `ms` milliseconds have passed; true
   // when a byte is waiting. Pacing uses it so that waits do not spin.
   virtual bool WaitReadable(int ms) = 0;
+  // True when the port takes in received bytes as the application's event
+  // loop turns, so that a host blocking in that loop wakes for a byte. A host
+  // waits on any other port with WaitReadable.
+  virtual bool ReadsInEventLoop() const { return false; }
 };
 
 }  // namespace isp

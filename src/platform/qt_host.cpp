@@ -1,7 +1,11 @@
 #include "platform/qt_host.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+
+#include "link/serial_port.h"
 
 namespace isp {
 
@@ -20,6 +24,28 @@ void QtHost::Sleep(std::uint32_t ms) {
 
 void QtHost::ProcessMessages() {
   if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+}
+
+void QtHost::WaitForInput(SerialPort* port, std::uint32_t ms) {
+  if (port != nullptr && port->WaitReadable(0)) return;
+  if (ms == 0) return;
+  const bool loopSeesPort = port == nullptr || port->ReadsInEventLoop();
+  if (QCoreApplication::instance() == nullptr || !loopSeesPort) {
+    if (port != nullptr) {
+      port->WaitReadable(static_cast<int>(ms));
+    } else {
+      Sleep(ms);
+    }
+    return;
+  }
+  // One turn of the loop that may block: it ends once something was handled,
+  // be it a message for the window, the port's reading of a byte or this
+  // timer. A precise timer, so that the countdown's slices keep their length.
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
+  deadline.start(static_cast<int>(ms));
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 std::uint32_t QtHost::Random(std::uint32_t below) {

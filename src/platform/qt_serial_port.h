@@ -21,7 +21,8 @@ namespace isp {
 // Reception needs no event loop: received bytes are moved into the port's
 // buffer whenever ReadByte or WaitReadable finds the driver holding some, and
 // the application's event loop, when it runs, fills the same buffer; so no
-// byte is lost or reordered.
+// byte is lost or reordered. Since the loop reads the port, a host that
+// blocks in the loop wakes when a byte arrives.
 //
 // A port whose device goes away while open (a USB adapter pulled, the far
 // end of a pseudo-terminal closed) counts as closed from then on: IsOpen is
@@ -45,6 +46,7 @@ class QtSerialPort final : public SerialPort {
   void SetRts(bool on) override;
   bool Cts() override;
   bool WaitReadable(int ms) override;
+  bool ReadsInEventLoop() const override { return IsOpen(); }
 
  private:
   // Moves what the driver holds into the port's buffer, waiting at most `ms`

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -7,6 +8,7 @@
 
 #include "devsim/line/line_clock.h"
 #include "link/host.h"
+#include "link/serial_port.h"
 
 namespace isp::testkit {
 
@@ -30,6 +32,17 @@ class VirtualClockHost : public Host, public devsim::LineClock {
       action();
     }
   }
+  // While the code waits the clock moves in steps of at most 4 ms: the
+  // actions a test schedules stand for the window's messages, and each runs
+  // at the first message turn at or after its time, at most a step late.
+  void WaitForInput(SerialPort* port, std::uint32_t ms) override {
+    const std::uint32_t step = std::min(ms, kWaitStepMs);
+    if (port != nullptr) {
+      port->WaitReadable(static_cast<int>(step));
+    } else {
+      Sleep(step);
+    }
+  }
   // A fixed sequence, so every run of a test draws the same numbers.
   std::uint32_t Random(std::uint32_t below) override {
     randomState_ ^= randomState_ << 13;
@@ -48,6 +61,8 @@ class VirtualClockHost : public Host, public devsim::LineClock {
   void At(std::uint64_t time, std::function<void()> action) {
     actions_.emplace(time, std::move(action));
   }
+
+  static constexpr std::uint32_t kWaitStepMs = 4;
 
   std::vector<std::uint32_t> sleeps;  // every Sleep, in order
   int messageTurns = 0;

@@ -25,17 +25,15 @@ int RunConsoleUpdater(const UpdaterInputs& inputs) {
   Updater updater(inputs, line, op);
   updater.events.Add(status);
 
-  line.host.afterMessages = [&updater] {
-    if (TakeEndSignal()) {
-      ConsoleEndRequest(updater.shell, updater.handler, updater.endSequence, std::cerr);
-    }
-  };
+  // Heard in the event loop that every wait of a run turns, so that Ctrl+C
+  // stops a run at once, as Escape does in the window.
+  const auto endSignals = WatchEndSignals([&updater] {
+    ConsoleEndRequest(updater.shell, updater.handler, updater.endSequence, std::cerr);
+  });
 
   const bool portDialog = inputs.commandLine.port.empty() && terminal.inputIsTerminal;
-  const int exitCode = Code(RunConsole(updater.shell, updater.handler, updater.automation,
-                                       portDialog, status, std::cout));
-  line.host.afterMessages = nullptr;  // the line outlives the updater
-  return exitCode;
+  return Code(RunConsole(updater.shell, updater.handler, updater.automation, portDialog, status,
+                         std::cout));
 }
 
 }  // namespace isp

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QObject>
+#include <functional>
+#include <memory>
+
 namespace isp {
 
 // The signals by which a terminal, a user or a script asks the program to
@@ -10,5 +14,9 @@ namespace isp {
 void CatchEndSignals();
 // True once for every such signal since the last call.
 bool TakeEndSignal();
+// Calls `onSignal` in the application's event loop for every such signal
+// taken, for as long as the result lives. The signal wakes the loop, so an
+// idle window and a wait that sleeps hear it at once.
+std::unique_ptr<QObject> WatchEndSignals(std::function<void()> onSignal);
 
 }  // namespace isp

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QTimer>
 
 #include "end_signals.h"
 #include "front_ends.h"
@@ -13,8 +12,6 @@
 namespace isp {
 
 namespace {
-
-constexpr int kSignalPollMs = 100;
 
 // A dialog or question open when the program is asked to end is answered as
 // Cancel or No, so that the run (or the start-up) goes on to its end instead
@@ -35,16 +32,13 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
   Updater updater(inputs, line, parts.op);
   WindowFrontEnd frontEnd(parts, updater.shell, updater.handler, updater.events);
   line.host.beforeMessages = [&frontEnd] { frontEnd.Sync(); };
-  // The window has no terminal to hear a signal on: it looks for one now and
-  // then, idle or in the middle of a run, whose waits process its timers.
-  QTimer signalPoll;
-  QObject::connect(&signalPoll, &QTimer::timeout, [&updater] {
-    if (!TakeEndSignal()) return;
+  // The window has no terminal to hear a signal on: the signal wakes its
+  // event loop, idle or in the middle of a run, whose waits turn that loop.
+  const auto endSignals = WatchEndSignals([&updater] {
     const EndRequestEffect effect = RequestEnd(updater.shell, updater.handler, updater.endSequence);
     if (effect != EndRequestEffect::kEndsAfterRun) DismissOpenDialogs();
     if (effect == EndRequestEffect::kNoRun) QCoreApplication::quit();
   });
-  signalPoll.start(kSignalPollMs);
   const int exitCode = Code(frontEnd.Run(updater.automation));
   line.host.beforeMessages = nullptr;  // the line outlives the window
   return exitCode;
