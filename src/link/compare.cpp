@@ -4,6 +4,7 @@
 #include <array>
 
 #include "package/block_signature.h"
+#include "package/device_entry_table.h"
 #include "package/image_class.h"
 
 namespace isp {
@@ -18,14 +19,6 @@ constexpr std::uint32_t kReplyWaitMs = 1200;
 constexpr std::uint16_t kTimingCount = 5;
 
 constexpr std::uint8_t kSignatureRequest = 'L';
-// Device type 37 verifies a written block with a request of its own.
-constexpr std::uint8_t kVerifyRequest37 = 'C';
-constexpr std::uint8_t kType37 = 37;
-
-// Types 6 and 57 carry four random bytes at the end of this block (the run
-// puts them into the image), so before writing it always differs.
-constexpr std::array<std::uint8_t, 2> kRandomTailTypes = {6, 57};
-constexpr int kRandomTailBlock = 127;
 
 using Signature = std::array<std::uint8_t, 4>;
 
@@ -77,12 +70,17 @@ bool Recover(Link& link) {
 ComparisonResult Compare_uP(Link& link, StatusLines& status, std::span<const std::uint8_t> image,
                             const ComparisonRequest& request) {
   const ImageClassInfo& info = ClassInfo(link.target.imageClass);
-  const std::uint8_t type = link.target.deviceType;
-  const std::uint8_t letter =
-      request.verify && type == kType37 ? kVerifyRequest37 : kSignatureRequest;
-  const bool randomTail =
-      !request.verify &&
-      std::find(kRandomTailTypes.begin(), kRandomTailTypes.end(), type) != kRandomTailTypes.end();
+  const DeviceEntry* row = FindDeviceEntry(link.target.deviceType);
+  // A loader may verify a written block with a request of its own.
+  const std::uint8_t letter = request.verify && row != nullptr && row->verifyLetter != 0
+                                  ? row->verifyLetter
+                                  : kSignatureRequest;
+  // The block that holds the random tail (the run puts it into the image)
+  // differs from the device until it is written, so it is not compared before.
+  constexpr int kNoBlock = -1;
+  const int uncomparedBlock = !request.verify && row != nullptr && row->randomTailAt
+                                  ? static_cast<int>(*row->randomTailAt / kBlockSize)
+                                  : kNoBlock;
   const int lastBlock = info.blocks - 1;
 
   ComparisonResult result;
@@ -113,7 +111,7 @@ ComparisonResult Compare_uP(Link& link, StatusLines& status, std::span<const std
         if (got == Reply::kAborted) return result;
         valid = got == Reply::kValid;
         if (!valid && !Recover(link)) return result;
-        const bool compared = valid && !(randomTail && block == kRandomTailBlock);
+        const bool compared = valid && block != uncomparedBlock;
         if (compared) {
           if (reply == expected) {
             ++matched;

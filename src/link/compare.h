@@ -18,7 +18,7 @@ struct ComparisonResult {
   bool same = false;
   // Every block of the program area was read and matched: only this proves
   // that the device holds the image. A comparison before writing leaves
-  // one block of types 6 and 57 uncompared, so it is never complete there.
+  // the block of a random tail uncompared, so it is never complete there.
   bool complete = false;
   // The bound of passes was reached without a pass that read every block.
   bool passesRanOut = false;

@@ -2,11 +2,9 @@
 
 #include <cstdint>
 
-namespace isp {
+#include "package/device_entry_table.h"
 
-// How bytes travel to and from a device type: as they are, wrapped in ASCII-hex
-// frames, or inside the frames of a gateway that serves several channels.
-enum class WireForm : std::uint8_t { kRaw, kHexFrame, kGateway };
+namespace isp {
 
 struct WireFormInfo {
   WireForm form = WireForm::kRaw;

@@ -31,6 +31,15 @@ constexpr FastSpeed kFastPanel{0xFFF3, 2};
 constexpr FastSpeed kFast7{0xFFD9, 12};
 constexpr FastSpeed kFastGsm{0xDD0F, 2};
 
+constexpr FirstSpeedUp kSpeedUp19200{"Setting up RS 19200 bps", {0x3A, 0x00, 0x1A}, 6};
+
+// The last four bytes of block 127.
+constexpr std::uint32_t kRandomTailAt = 16380;
+constexpr std::string_view kModuleUpdateBelow = "109";
+constexpr std::uint8_t kOwnVerifyRequest = 'C';
+constexpr std::uint16_t kDrainAfterRestartMs = 400;  // about 200 ms of draining
+constexpr std::string_view kSettingsLossVersion = "1.00";
+
 constexpr std::uint16_t kKeyWaitMs = 6000;  // the key group's limit on the loader's first answer
 constexpr std::uint16_t kChallengeKeyWaitMs = 1200;
 
@@ -183,41 +192,149 @@ DeviceEntry PowerCycledRow(std::uint8_t code, std::uint8_t q, KeyLimit offLimit)
   return r;
 }
 
-// A code with its phrase and a divisor, for the loops over families.
-struct PhraseAt {
-  std::uint8_t code;
-  std::string_view phrase;
-  std::uint8_t divisor;
-};
-
 TableAttempt Attempt(std::uint8_t divisor, char parity, std::uint16_t trailer) {
   return {divisor,
           parity,
           {static_cast<std::uint8_t>(trailer >> 8), static_cast<std::uint8_t>(trailer & 0xFF)}};
 }
 
+// Keypads entered by a phrase at 4800 bit/s; their loader prompts at 9600
+// bit/s after a power cycle and may go faster.
+DeviceEntry KeypadRow(std::uint8_t code, std::string_view phrase) {
+  DeviceEntry r = PhraseRow(code, Phrase(24, ShortStr(phrase), kWordB2),
+                            Listen(12, kDrain100ThenOneByte, kUntimed));
+  r.fastSpeed = kFastKeypad;
+  return r;
+}
+
+// The testers of one phrase that ends in their own type byte.
+DeviceEntry TesterPhraseRow(std::uint8_t code) {
+  ShortStr phrase(kPhrase47);
+  phrase += code;
+  return PhraseRow(code, Phrase(6, phrase, kWordEC), Listen(12, kDrainOneByte, kUntimed));
+}
+
+// A missed prompt ends the run quietly; the loader prompts at the phrase's speed.
+DeviceEntry QuietPhraseRow(std::uint8_t code, std::string_view phrase, std::uint8_t divisor) {
+  PhraseEntry entry = Phrase(divisor, ShortStr(phrase), kWordD9);
+  entry.quietFailure = true;
+  return PhraseRow(code, entry, Listen(divisor, kNoDrain, kUntimed));
+}
+
+// Modules whose phrase has no word; after a power cycle their loader agrees a key.
+DeviceEntry KeyedModuleRow(std::uint8_t code, std::string_view phrase) {
+  DeviceEntry r =
+      PhraseRow(code, Phrase(1, ShortStr(phrase), std::nullopt), Listen(1, kNoDrain, 0));
+  r.on.args = KeyEntry{1, 1, false, false, kUntimed, false};
+  r.onInstruction = kPowerCycle;
+  return r;
+}
+
+// The phrase goes out in restart mode too, at another speed.
+DeviceEntry RepeatedPhraseRow(std::uint8_t code, std::string_view phrase) {
+  DeviceEntry r =
+      PhraseRow(code, Phrase(24, ShortStr(phrase), kWordB2), Listen(12, kDrain100, kUntimed));
+  r.on.args = Phrase(12, ShortStr(phrase), kWordB2, kUntimed);
+  return r;
+}
+
+// Panels whose loader the operator starts with service functions 11, 12, 13, 15.
+DeviceEntry PanelServiceRow(std::uint8_t code) {
+  DeviceEntry r = ServiceRow(code, Listen(3, kDrain100, 180000), Listen(6, kDrain100, 180000),
+                             kServiceFunctions2);
+  r.fastSpeed = kFastPanel;
+  return r;
+}
+
+// Panel boards whose loader the operator starts with service function 244.
+DeviceEntry BoardServiceRow(std::uint8_t code) {
+  return ServiceRow(code, Listen(12, kDrain100, 180000), Listen(6, kDrain100, kUntimed),
+                    kServiceFunction244);
+}
+
+// Speed search; the application listens at one of the searched speeds.
+DeviceEntry SpeedSearchRow(std::uint8_t code, std::string_view phrase, std::uint8_t listen) {
+  DeviceEntry r =
+      SameBothModes(code, SpeedSearchEntry{{6, 12, 24, 48, 96}, ShortStr(phrase), kWordF3, 4});
+  r.appListen = {listen};
+  r.loaderDivisor = 4;
+  r.restartDivisor = 4;
+  return r;
+}
+
+DeviceEntry RetriedPhraseRow(std::uint8_t code, RetriedPhraseEntry off) {
+  DeviceEntry r = Base(code);
+  r.off.args = std::move(off);
+  r.on.args = Listen(12, kNoDrain, kUntimed);
+  r.appListen = {24};
+  r.loaderDivisor = 24;
+  r.restartDivisor = 12;
+  return r;
+}
+
+// Loaders that speak through ASCII-hex frames, entered by a command.
+DeviceEntry HexFrameRow(std::uint8_t code) {
+  DeviceEntry r = Base(code);
+  r.off.args = HexCommandEntry{2, ShortStr(kCommand24)};
+  r.on.args = HexCommandEntry{2, {}};
+  r.appListen = {2};
+  r.loaderDivisor = 2;
+  r.restartDivisor = 2;
+  r.wireForm = WireForm::kHexFrame;
+  return r;
+}
+
+DeviceEntry EthernetRow(std::uint8_t code, std::string_view phrase) {
+  DeviceEntry r = SameBothModes(code, EthernetEntry{1, ShortStr(phrase), 30, 50});
+  r.appListen = {1};
+  r.loaderDivisor = 1;
+  r.restartDivisor = 1;
+  return r;
+}
+
+DeviceEntry UsbRow(std::uint8_t code, std::string_view frame) {
+  DeviceEntry r = Base(code);
+  r.off.args = UsbEntry{1, ShortStr(frame)};
+  r.appListen = {1};
+  r.loaderDivisor = 1;
+  r.restartDivisor = 1;
+  r.usbModule = true;
+  return r;
+}
+
+// Panels whose loader the operator starts with service function 09; a text
+// challenge precedes the key.
+DeviceEntry ChallengeRow(std::uint8_t code, bool perCharacter, std::uint32_t waitMs) {
+  DeviceEntry r = KeyGroupRow(code, Challenged(perCharacter, waitMs), 1, {1});
+  r.forcedRestart = ForcedRestart::kWithAutoQuit;
+  r.offInstruction = kServiceFunction09;
+  return r;
+}
+
+// A type behind the gateway: its channel and the preparation frame of each mode.
+void BehindGateway(DeviceEntry& r, std::uint8_t channel, std::string_view offPrep,
+                   std::string_view onPrep) {
+  r.wireForm = WireForm::kGateway;
+  r.gatewayChannel = channel;
+  r.off.gatewayPrep = ShortStr(offPrep);
+  r.on.gatewayPrep = ShortStr(onPrep);
+}
+
+// One row per type code, so that everything about a type is found in one place.
 std::vector<DeviceEntry> BuildTable() {
   std::vector<DeviceEntry> t;
-  auto add = [&t](DeviceEntry r) { t.push_back(std::move(r)); };
+  auto add = [&t](DeviceEntry r) -> DeviceEntry& { return t.emplace_back(std::move(r)); };
 
-  // Keypads and boards entered by a phrase at a fixed speed.
-  for (auto [code, phrase] : {std::pair{1, kPhrase1}, std::pair{58, kPhrase58}}) {
-    DeviceEntry r = PhraseRow(code, Phrase(24, ShortStr(phrase), kWordB2),
-                              Listen(12, kDrain100ThenOneByte, kUntimed));
-    r.fastSpeed = kFastKeypad;
-    add(r);
-  }
+  add(KeypadRow(1, kPhrase1));
+  add(KeypadRow(58, kPhrase58));
   add(PhraseRow(5, Phrase(6, ShortStr(kPhrase5), kWordEC), Listen(12, kDrainOneByte, kUntimed)));
   add(PhraseRow(9, Phrase(24, ShortStr(kPhrase9), kWordB2), Listen(12, kDrainOneByte, kUntimed)));
   add(PhraseRow(13, Phrase(6, ShortStr(kPhrase13), kWordD9), Listen(6, kDrainOneByte, kUntimed)));
   add(PhraseRow(18, Phrase(2, ShortStr(kPhrase18), kWordF3), Listen(6, kDrainOneByte, kUntimed)));
   add(PhraseRow(66, Phrase(3, ShortStr(kPhrase66), kWordF6),
                 Listen(12, kDrain100ThenOneByte, kUntimed)));
-  for (std::uint8_t code : {47, 48}) {
-    ShortStr phrase(kPhrase47);
-    phrase += code;
-    add(PhraseRow(code, Phrase(6, phrase, kWordEC), Listen(12, kDrainOneByte, kUntimed)));
-  }
+  add(TesterPhraseRow(47));
+  add(TesterPhraseRow(48));
   {
     PhraseEntry command = Phrase(12, ShortStr(kCommand10), std::nullopt);
     command.wake = false;
@@ -230,49 +347,20 @@ std::vector<DeviceEntry> BuildTable() {
     bytewise.bytePauseMs = 10;
     add(PhraseRow(46, bytewise, Listen(12, kDrainOneByte, kUntimed)));
   }
-  for (auto [code, phrase, divisor] :
-       {PhraseAt{254, kPhrase254, 6}, PhraseAt{255, kPhrase255, 12}}) {
-    PhraseEntry entry = Phrase(divisor, ShortStr(phrase), kWordD9);
-    entry.quietFailure = true;
-    add(PhraseRow(code, entry, Listen(divisor, kNoDrain, kUntimed)));
-  }
-  // Modules whose phrase has no word; after a power cycle their loader agrees a key.
-  for (auto [code, phrase] : {std::pair{63, kPhrase63}, std::pair{64, kPhrase64}}) {
-    DeviceEntry r =
-        PhraseRow(code, Phrase(1, ShortStr(phrase), std::nullopt), Listen(1, kNoDrain, 0));
-    r.on.args = KeyEntry{1, 1, false, false, kUntimed, false};
-    r.onInstruction = kPowerCycle;
-    add(r);
-  }
+  add(QuietPhraseRow(254, kPhrase254, 6));
+  add(QuietPhraseRow(255, kPhrase255, 12));
+  add(KeyedModuleRow(63, kPhrase63));
+  add(KeyedModuleRow(64, kPhrase64));
+  add(RepeatedPhraseRow(6, kPhrase6)).randomTailAt = kRandomTailAt;
+  add(RepeatedPhraseRow(57, kPhrase57)).randomTailAt = kRandomTailAt;
 
-  // The phrase goes out in restart mode too, at another speed.
-  for (auto [code, phrase] : {std::pair{6, kPhrase6}, std::pair{57, kPhrase57}}) {
-    DeviceEntry r =
-        PhraseRow(code, Phrase(24, ShortStr(phrase), kWordB2), Listen(12, kDrain100, kUntimed));
-    r.on.args = Phrase(12, ShortStr(phrase), kWordB2, kUntimed);
-    add(r);
-  }
+  add(PanelServiceRow(2));
+  add(PanelServiceRow(45)).versionOnlyRule = VersionOnlyRule::kNever;
+  add(BoardServiceRow(4));
+  add(BoardServiceRow(44)).versionOnlyRule = VersionOnlyRule::kSameMajor;
 
-  // Service functions started by the operator.
-  for (std::uint8_t code : {2, 45}) {
-    DeviceEntry r = ServiceRow(code, Listen(3, kDrain100, 180000), Listen(6, kDrain100, 180000),
-                               kServiceFunctions2);
-    r.fastSpeed = kFastPanel;
-    add(r);
-  }
-  for (std::uint8_t code : {4, 44})
-    add(ServiceRow(code, Listen(12, kDrain100, 180000), Listen(6, kDrain100, kUntimed),
-                   kServiceFunction244));
-
-  // Speed search; the application listens at one of the searched speeds.
-  for (auto [code, phrase, listen] : {PhraseAt{3, kPhrase3, 24}, PhraseAt{8, kPhrase8, 12}}) {
-    DeviceEntry r =
-        SameBothModes(code, SpeedSearchEntry{{6, 12, 24, 48, 96}, ShortStr(phrase), kWordF3, 4});
-    r.appListen = {listen};
-    r.loaderDivisor = 4;
-    r.restartDivisor = 4;
-    add(r);
-  }
+  add(SpeedSearchRow(3, kPhrase3, 24));
+  add(SpeedSearchRow(8, kPhrase8, 12));
 
   {
     DeviceEntry r = Base(7);
@@ -296,34 +384,41 @@ std::vector<DeviceEntry> BuildTable() {
     r.fastSpeed = kFastPanel;
     add(r);
   }
-  {
-    DeviceEntry r = Base(19);
-    r.off.args = RetriedPhraseEntry{
-        24, {ShortStr(kPhrase19), ShortStr(kPhrase19b), ShortStr(kPhrase9)}, kWordB2, 200, false};
-    r.on.args = Listen(12, kNoDrain, kUntimed);
-    r.appListen = {24};
-    r.loaderDivisor = 24;
-    r.restartDivisor = 12;
-    add(r);
-    r.code = 56;
-    r.off.args = RetriedPhraseEntry{24, {ShortStr(kPhrase56)}, kWordB2, 200, true};
-    add(r);
-  }
+  add(RetriedPhraseRow(
+      19,
+      {24, {ShortStr(kPhrase19), ShortStr(kPhrase19b), ShortStr(kPhrase9)}, kWordB2, 200, false}));
+  add(RetriedPhraseRow(56, {24, {ShortStr(kPhrase56)}, kWordB2, 200, true}));
 
   // GSM modules: the application listens at one of 19200, 9600 and 4800 bit/s.
-  for (auto [code, phrase, listen] :
-       {PhraseAt{12, kPhrase12, 6}, PhraseAt{25, kPhrase25, 12}, PhraseAt{26, kPhrase26, 24},
-        PhraseAt{27, kPhrase27, 6}, PhraseAt{28, kPhrase28, 12}, PhraseAt{29, kPhrase29, 24},
-        PhraseAt{30, kPhrase30, 6}, PhraseAt{33, kPhrase33, 12}, PhraseAt{34, kPhrase34, 24},
-        PhraseAt{36, kPhrase36, 6}, PhraseAt{40, kPhrase40, 6}, PhraseAt{41, kPhrase41, 12},
-        PhraseAt{42, kPhrase42, 24}, PhraseAt{61, kPhrase61, 6}})
-    add(EntryARow(code, phrase, 0, listen));
-  add(EntryARow(37, kPhrase37, 1, 12));
+  add(EntryARow(12, kPhrase12, 0, 6));
+  add(EntryARow(25, kPhrase25, 0, 12));
+  add(EntryARow(26, kPhrase26, 0, 24));
+  add(EntryARow(27, kPhrase27, 0, 6));
+  add(EntryARow(28, kPhrase28, 0, 12));
+  add(EntryARow(29, kPhrase29, 0, 24));
+  add(EntryARow(30, kPhrase30, 0, 6));
+  add(EntryARow(33, kPhrase33, 0, 12));
+  add(EntryARow(34, kPhrase34, 0, 24));
+  add(EntryARow(36, kPhrase36, 0, 6));
+  {
+    DeviceEntry& r = add(EntryARow(37, kPhrase37, 1, 12));
+    r.writesEveryBlock = true;
+    r.verifyLetter = kOwnVerifyRequest;
+  }
+  add(EntryARow(40, kPhrase40, 0, 6)).moduleUpdateBelow = kModuleUpdateBelow;
+  add(EntryARow(41, kPhrase41, 0, 12));
+  add(EntryARow(42, kPhrase42, 0, 24)).moduleUpdateBelow = kModuleUpdateBelow;
+  add(EntryARow(61, kPhrase61, 0, 6));
 
-  add(CardRow(14, kCardRequest14, kCardAnswer14, "", "", 6, 2));
-  add(CardRow(15, kCardRequest15, kCardAnswer15, kCardRequest14, kCardAnswer14, 6, 2));
-  add(CardRow(16, kCardRequest16, kCardAnswer16, "", "", 12, 4));
-  add(CardRow(20, kCardRequest20, kCardAnswer20, "", "", 6, 2));
+  add(CardRow(14, kCardRequest14, kCardAnswer14, "", "", 6, 2)).showsCardAddress = true;
+  {
+    DeviceEntry& r =
+        add(CardRow(15, kCardRequest15, kCardAnswer15, kCardRequest14, kCardAnswer14, 6, 2));
+    r.showsCardAddress = true;
+    r.replacesType = 14;
+  }
+  add(CardRow(16, kCardRequest16, kCardAnswer16, "", "", 12, 4)).showsCardAddress = true;
+  add(CardRow(20, kCardRequest20, kCardAnswer20, "", "", 6, 2)).showsCardAddress = true;
   add(CardRow(59, kCardRequest59, kCardAnswer59, "", "", 1, 1));
   add(CardRow(60, kCardRequest60, kCardAnswer60, "", "", 1, 1));
 
@@ -333,66 +428,51 @@ std::vector<DeviceEntry> BuildTable() {
 
   // Loaders listening at fixed speeds (ISPentryTable).
   {
-    DeviceEntry r = TableRow(21, kPhrase21, 24, {Attempt(24, 'N', 0xDB00)}, {24});
+    DeviceEntry& r = add(TableRow(21, kPhrase21, 24, {Attempt(24, 'N', 0xDB00)}, {24}));
     r.firstSpeedUp = FirstSpeedUp{"Setting up RS 6400 bps", {0x3A, 0x00, 0x4E}, 18};
-    add(r);
-    r = TableRow(52, kPhrase52, 24, {Attempt(24, 'N', 0xDB00)}, {24});
-    r.firstSpeedUp = FirstSpeedUp{"Setting up RS 38400 bps", {0x3A, 0x00, 0x0D}, 3};
-    add(r);
+    r.drainAfterRestartMs = kDrainAfterRestartMs;
   }
-  add(TableRow(22, kPhrase22, 24, {Attempt(3, 'N', 0xC000)}, {3}));
-  add(TableRow(23, kPhrase23, 24, {Attempt(3, 'N', 0xC000)}, {3}));
+  {
+    DeviceEntry& r = add(TableRow(52, kPhrase52, 24, {Attempt(24, 'N', 0xDB00)}, {24}));
+    r.firstSpeedUp = FirstSpeedUp{"Setting up RS 38400 bps", {0x3A, 0x00, 0x0D}, 3};
+    r.drainAfterRestartMs = kDrainAfterRestartMs;
+  }
+  add(TableRow(22, kPhrase22, 24, {Attempt(3, 'N', 0xC000)}, {3})).drainAfterRestartMs =
+      kDrainAfterRestartMs;
+  add(TableRow(23, kPhrase23, 24, {Attempt(3, 'N', 0xC000)}, {3})).drainAfterRestartMs =
+      kDrainAfterRestartMs;
   add(TableRow(35, kPhrase35, 1, {Attempt(1, 'N', 0x9A0E)}, {1}));
   {
-    constexpr FirstSpeedUp k19200{"Setting up RS 19200 bps", {0x3A, 0x00, 0x1A}, 6};
-    DeviceEntry r =
-        TableRow(49, kPhrase49, 24, {Attempt(24, 'N', 0xDB00), Attempt(6, 'N', 0xC900)}, {6});
-    r.firstSpeedUp = k19200;
-    add(r);
-    r = TableRow(92, kPhrase92, 24, {Attempt(6, 'E', 0xC900), Attempt(24, 'E', 0xDB00)}, {24, 'E'});
-    r.firstSpeedUp = k19200;
-    add(r);
+    DeviceEntry& r =
+        add(TableRow(49, kPhrase49, 24, {Attempt(24, 'N', 0xDB00), Attempt(6, 'N', 0xC900)}, {6}));
+    r.firstSpeedUp = kSpeedUp19200;
+    r.flashModeAroundWrite = true;
+  }
+  {
+    DeviceEntry& r = add(TableRow(92, kPhrase92, 24,
+                                  {Attempt(6, 'E', 0xC900), Attempt(24, 'E', 0xDB00)}, {24, 'E'}));
+    r.firstSpeedUp = kSpeedUp19200;
+    r.flashModeAroundWrite = true;
   }
   add(TableRow(65, kPhrase65, 6, {Attempt(12, 'N', 0xFFB2)}, {12}));
   add(TableRow(100, kPhrase100, 1, {Attempt(1, 'N', 0x0A2E)}, {1}));
   add(TableRow(102, kPhrase102, 1, {Attempt(1, 'N', 0x0A2E)}, {1}));
   add(TableRow(103, kPhrase103, 1, {Attempt(1, 'N', 0x9A0F)}, {1}));
   {
-    DeviceEntry r = TableRow(99, kPhrase99, 1, {Attempt(1, 'N', 0x9A0E)}, {1});
-    r.off.gatewayPrep = ShortStr(kGatewayPrep99);
-    r.on.gatewayPrep = ShortStr(kGatewayPrep99Restart);
-    r.gatewayChannel = 2;
-    add(r);
+    DeviceEntry& r = add(TableRow(99, kPhrase99, 1, {Attempt(1, 'N', 0x9A0E)}, {1}));
+    BehindGateway(r, 2, kGatewayPrep99, kGatewayPrep99Restart);
+    r.directWiringAllowed = true;
   }
 
-  for (std::uint8_t code : {24, 86}) {
-    DeviceEntry r = Base(code);
-    r.off.args = HexCommandEntry{2, ShortStr(kCommand24)};
-    r.on.args = HexCommandEntry{2, {}};
-    r.appListen = {2};
-    r.loaderDivisor = 2;
-    r.restartDivisor = 2;
-    add(r);
-  }
+  add(HexFrameRow(24));
+  add(HexFrameRow(86));
 
-  for (auto [code, phrase] : {std::pair{50, kPhrase50}, std::pair{62, kPhrase62}}) {
-    DeviceEntry r = SameBothModes(code, EthernetEntry{1, ShortStr(phrase), 30, 50});
-    r.appListen = {1};
-    r.loaderDivisor = 1;
-    r.restartDivisor = 1;
-    add(r);
-  }
+  add(EthernetRow(50, kPhrase50)).settingsLossVersion = kSettingsLossVersion;
+  add(EthernetRow(62, kPhrase62));
 
-  for (auto [code, frame] :
-       {std::pair{87, kUsbFrame87}, std::pair{96, kUsbFrame96}, std::pair{98, kUsbFrame98}}) {
-    DeviceEntry r = Base(code);
-    r.off.args = UsbEntry{1, ShortStr(frame)};
-    r.appListen = {1};
-    r.loaderDivisor = 1;
-    r.restartDivisor = 1;
-    r.usbModule = true;
-    add(r);
-  }
+  add(UsbRow(87, kUsbFrame87)).showsCableLines = true;
+  add(UsbRow(96, kUsbFrame96));
+  add(UsbRow(98, kUsbFrame98));
 
   {
     DeviceEntry r = Base(51);
@@ -405,49 +485,43 @@ std::vector<DeviceEntry> BuildTable() {
   }
 
   // The key group.
-  for (std::uint8_t code : {53, 54, 55}) {
-    DeviceEntry r = KeyGroupRow(code, Challenged(false, kUntimed), 1, {1});
-    r.forcedRestart = ForcedRestart::kWithAutoQuit;
-    r.offInstruction = kServiceFunction09;
-    add(r);
-  }
-  {
-    DeviceEntry r = KeyGroupRow(95, Challenged(true, 25000), 1, {1});
-    r.forcedRestart = ForcedRestart::kWithAutoQuit;
-    r.offInstruction = kServiceFunction09;
-    r.off.gatewayPrep = ShortStr(kGatewayPrep95);
-    r.on.gatewayPrep = ShortStr(kGatewayPrep95);
-    r.gatewayChannel = 3;
-    add(r);
-  }
+  add(ChallengeRow(53, false, kUntimed));
+  add(ChallengeRow(54, false, kUntimed));
+  add(ChallengeRow(55, false, kUntimed));
+  BehindGateway(add(ChallengeRow(95, true, 25000)), 3, kGatewayPrep95, kGatewayPrep95);
   add(KeyGroupRow(67, Woken(KeyWake::kFfPairs, 96, kPhrase67, 200, 1), 1, {96}));
   add(KeyGroupRow(89, Woken(KeyWake::kFfPairs, 96, kPhrase89, 200, 1), 1, {96}));
-  for (std::uint8_t code : {76, 77, 78})
-    add(KeyGroupRow(code, Woken(KeyWake::kFfRun, 12, kWakePattern76, 50, 1), 1, {12}));
-  {
-    DeviceEntry r = KeyGroupRow(79, Woken(KeyWake::kFfRun, 12, kWakePattern76, 50, 12), 12, {12});
-    r.forcedRestart = ForcedRestart::kWithAutoQuit;
-    add(r);
-  }
-  {
-    DeviceEntry r = KeyGroupRow(90, Woken(KeyWake::kWakeBurst, 24, kPhrase90, 200, 24), 24, {24});
-    r.firstSpeedUp = FirstSpeedUp{"Setting up RS 115200 bps", {0x3A, 0x0B, 0x08}, 1};
-    add(r);
-  }
+  add(KeyGroupRow(76, Woken(KeyWake::kFfRun, 12, kWakePattern76, 50, 1), 1, {12}));
+  add(KeyGroupRow(77, Woken(KeyWake::kFfRun, 12, kWakePattern76, 50, 1), 1, {12}));
+  add(KeyGroupRow(78, Woken(KeyWake::kFfRun, 12, kWakePattern76, 50, 1), 1, {12}));
+  add(KeyGroupRow(79, Woken(KeyWake::kFfRun, 12, kWakePattern76, 50, 12), 12, {12})).forcedRestart =
+      ForcedRestart::kWithAutoQuit;
+  add(KeyGroupRow(90, Woken(KeyWake::kWakeBurst, 24, kPhrase90, 200, 24), 24, {24})).firstSpeedUp =
+      FirstSpeedUp{"Setting up RS 115200 bps", {0x3A, 0x0B, 0x08}, 1};
   add(KeyGroupRow(93, Woken(KeyWake::kWakeBurst, 24, kPhrase93, 200, 24), 24, {24}));
   add(KeyGroupRow(91, Woken(KeyWake::kFfPairs, 12, kWakePattern91, 200, 12), 12, {12}));
   {
-    DeviceEntry r = KeyGroupRow(94, Woken(KeyWake::kFfPairs, 0, kWakePattern91, 200, 1), 1, {1});
-    r.off.gatewayPrep = ShortStr(kGatewayPrep94);
-    r.on.gatewayPrep = ShortStr(kGatewayPrep94);
-    r.gatewayChannel = 1;
-    add(r);
+    DeviceEntry& r =
+        add(KeyGroupRow(94, Woken(KeyWake::kFfPairs, 0, kWakePattern91, 200, 1), 1, {1}));
+    BehindGateway(r, 1, kGatewayPrep94, kGatewayPrep94);
+    r.directWiringAllowed = true;
   }
-  for (std::uint8_t code = 68; code <= 75; ++code)
-    add(PowerCycledRow(code, 1, KeyLimit::kOnlyWithAutoQuit));
-  for (std::uint8_t code : {80, 88}) add(PowerCycledRow(code, 1, KeyLimit::kFixed));
-  for (std::uint8_t code : {83, 84, 85}) add(PowerCycledRow(code, 1, KeyLimit::kOnlyWithAutoQuit));
-  for (std::uint8_t code : {81, 82, 97}) add(PowerCycledRow(code, 24, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(68, 1, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(69, 1, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(70, 1, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(71, 1, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(72, 1, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(73, 1, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(74, 1, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(75, 1, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(80, 1, KeyLimit::kFixed));
+  add(PowerCycledRow(88, 1, KeyLimit::kFixed));
+  add(PowerCycledRow(83, 1, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(84, 1, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(85, 1, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(81, 24, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(82, 24, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(97, 24, KeyLimit::kOnlyWithAutoQuit));
   add(PowerCycledRow(101, 12, KeyLimit::kOnlyWithAutoQuit));
 
   std::sort(t.begin(), t.end(),
@@ -467,6 +541,12 @@ const DeviceEntry* FindDeviceEntry(std::uint8_t code) {
   auto it = std::lower_bound(table.begin(), table.end(), code,
                              [](const DeviceEntry& r, std::uint8_t c) { return r.code < c; });
   return it != table.end() && it->code == code ? &*it : nullptr;
+}
+
+const DeviceEntry& DeviceEntryOrEmpty(std::uint8_t code) {
+  static const DeviceEntry kEmpty{};  // both columns hold NoEntry
+  const DeviceEntry* row = FindDeviceEntry(code);
+  return row != nullptr ? *row : kEmpty;
 }
 
 bool RestartForced(const DeviceEntry& row, bool autoQuit) {

@@ -246,6 +246,18 @@ struct FastSpeed {
 
 enum class ForcedRestart : std::uint8_t { kNever, kAlways, kWithAutoQuit };
 
+// How bytes travel to and from a device type: as they are, wrapped in ASCII-hex
+// frames, or inside the frames of a gateway that serves several channels.
+enum class WireForm : std::uint8_t { kRaw, kHexFrame, kGateway };
+
+// How a program of a type meets a program description that names only a
+// version, on either side of the comparison.
+enum class VersionOnlyRule : std::uint8_t {
+  kAny,        // nothing of its own
+  kSameMajor,  // another major version is other hardware: a conflict
+  kNever,      // always another device: a conflict
+};
+
 struct DeviceEntry {
   std::uint8_t code;
   EntryStep off;  // restart mode off
@@ -266,12 +278,45 @@ struct DeviceEntry {
   // Where the application answers the service protocol that restores its
   // default settings; 0: the type has none.
   std::uint8_t serviceDivisor;
+
+  // How the link reaches its loader; a gateway type names its gatewayChannel.
+  WireForm wireForm = WireForm::kRaw;
+  // A gateway type that may also be wired straight to the port (offered in test mode).
+  bool directWiringAllowed = false;
+  // Image offset of four random bytes that every run puts into the program,
+  // so that the block holding them differs from the device until it is written.
+  std::optional<std::uint32_t> randomTailAt;
+  bool showsCardAddress = false;  // the ready line names the card address that answered
+  bool showsCableLines = false;   // the USB re-plug asks the operator to unplug and plug the cable
+  // Loader version, three digits, below which the ISP-module update is
+  // written before the program; empty: the type has none.
+  std::string_view moduleUpdateBelow;
+  // The flash is switched into a mode of its own around the erase and back
+  // after the programming.
+  bool flashModeAroundWrite = false;
+  bool writesEveryBlock = false;  // every block is written, erased or not
+  // The block request of the verification where the loader has one of its
+  // own; 0: the signature request of the comparison.
+  std::uint8_t verifyLetter = 0;
+  // Countdown of the drain of what the device still sends after the restart
+  // command (it ends at the floor of the wait); 0: no drain.
+  std::uint16_t drainAfterRestartMs = 0;
+  // The decision: a program of this type replaces one of replacesType in the
+  // device without a conflict (0: none); its rule against descriptions that
+  // name only a version; and the device version whose update loses the
+  // device's settings, asked about before writing (empty: none).
+  std::uint8_t replacesType = 0;
+  VersionOnlyRule versionOnlyRule = VersionOnlyRule::kAny;
+  std::string_view settingsLossVersion;
 };
 
 // All rows in ascending order of code, one per catalogue code.
 const std::vector<DeviceEntry>& DeviceEntryTable();
 // The row of a code, or nullptr for a code outside the catalogue (no family entry).
 const DeviceEntry* FindDeviceEntry(std::uint8_t code);
+// The row of a code; for a code outside the catalogue, an empty row: no
+// family entry in either mode and none of the particulars.
+const DeviceEntry& DeviceEntryOrEmpty(std::uint8_t code);
 
 inline const EntryStep& StepFor(const DeviceEntry& row, bool restartMode) {
   return restartMode ? row.on : row.off;

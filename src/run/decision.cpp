@@ -3,19 +3,11 @@
 #include <algorithm>
 
 #include "common/short_string.h"
+#include "package/device_entry_table.h"
 
 namespace isp {
 
 namespace {
-
-constexpr std::uint8_t kCardM14 = 14;
-constexpr std::uint8_t kCardM15 = 15;
-// Panel boards whose versions 4.x and 5.x are different hardware: their
-// programs must not meet a device identified by its version only.
-constexpr std::uint8_t kPanelBoardV4 = 44;
-constexpr std::uint8_t kPanelBoardV5 = 45;
-constexpr std::uint8_t kNlxModule = 50;
-constexpr const char* kNlxSettingsLossVersion = "1.00";
 
 // The version ("d.dd") and, for header texts, the version and the date.
 constexpr std::size_t kVersionFirst = 3;
@@ -29,6 +21,20 @@ bool NamesVersion(DescKind kind) {
 
 std::string Version(const ProgramDescription& d) {
   return DescriptionChars(d, kVersionFirst, kVersionLast);
+}
+
+// Whether the rule of one side's type finds a conflict with the other side's
+// description, which names only a version.
+bool BreaksVersionOnlyRule(std::uint8_t type, bool majorDiffers) {
+  switch (DeviceEntryOrEmpty(type).versionOnlyRule) {
+    case VersionOnlyRule::kAny:
+      return false;
+    case VersionOnlyRule::kSameMajor:
+      return majorDiffers;
+    case VersionOnlyRule::kNever:
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -50,20 +56,17 @@ ConflictCheck CheckConflict(const ProgramDescription& device, bool deviceIs24MHz
   const bool majorDiffers = DescriptionChars(device, kMajorDigit, kMajorDigit) !=
                             DescriptionChars(file, kMajorDigit, kMajorDigit);
 
-  if (dT != 0 && fT != 0) {
-    if (dT == kCardM15 && fT == kCardM14) {
-      check.conflict = true;
-    } else if (dT == kCardM14 && fT == kCardM15) {
+  if (dT != 0 && fT != 0 && dT != fT) {
+    // A program that replaces another type's is no conflict; the reverse is.
+    if (DeviceEntryOrEmpty(fT).replacesType == dT) {
       check.cardOverride = true;
-    } else if (dT != fT) {
+    } else {
       check.conflict = true;
     }
   }
   if (dVersionOnly && fVersionOnly && fileIs24MHz != deviceIs24MHz) check.conflict = true;
-  if (dVersionOnly && fT == kPanelBoardV4 && majorDiffers) check.conflict = true;
-  if (dT == kPanelBoardV4 && fVersionOnly && majorDiffers) check.conflict = true;
-  if (dVersionOnly && fT == kPanelBoardV5) check.conflict = true;
-  if (dT == kPanelBoardV5 && fVersionOnly) check.conflict = true;
+  if (dVersionOnly && BreaksVersionOnlyRule(fT, majorDiffers)) check.conflict = true;
+  if (fVersionOnly && BreaksVersionOnlyRule(dT, majorDiffers)) check.conflict = true;
   return check;
 }
 
@@ -99,8 +102,8 @@ std::optional<std::string> QuestionBeforeWrite(bool moduleUpdate, std::uint8_t d
                                                const ProgramDescription& device,
                                                const ProgramDescription& file, bool fileOlder) {
   if (moduleUpdate) return "ISP module should be updated.  Continue ?";
-  if (deviceType == kNlxModule && Version(device) != Version(file) &&
-      Version(device) == kNlxSettingsLossVersion) {
+  const std::string_view lossVersion = DeviceEntryOrEmpty(deviceType).settingsLossVersion;
+  if (!lossVersion.empty() && Version(device) != Version(file) && Version(device) == lossVersion) {
     return "Updating firmware will result in settings loss.  Continue ?";
   }
   if (!fileOlder) return "Continue ?";

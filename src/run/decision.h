@@ -46,7 +46,7 @@ bool DiffersByDescription(const ProgramDescription& device, const ProgramDescrip
                           const std::string& loaderVersion);
 
 // The question asked before writing, when one is asked: the ISP-module
-// update, the settings loss of a type-50 module on version 1.00, or the plain
+// update, the settings loss of a type on the version its row names, or the plain
 // "Continue ?" unless the operator has already agreed to a downgrade.
 std::optional<std::string> QuestionBeforeWrite(bool moduleUpdate, std::uint8_t deviceType,
                                                const ProgramDescription& device,

@@ -1,8 +1,5 @@
 #include "run/end_sequence.h"
 
-#include <algorithm>
-#include <array>
-
 #include "link/restore_defaults.h"
 #include "package/device_entry_table.h"
 #include "run/decision.h"
@@ -13,9 +10,6 @@ namespace isp {
 namespace {
 
 const ShortStr kRestart = {0xF4};
-// Devices that keep talking for a moment after their restart.
-constexpr std::array<std::uint8_t, 4> kTalkAfterRestart = {21, 22, 23, 52};
-constexpr std::uint32_t kDrainWaitMs = 400;
 // The program's minor version (positions 5 and 6 of its description) from
 // which its application can restore its default settings.
 constexpr std::size_t kMinorFirst = 5;
@@ -43,9 +37,10 @@ EndSequenceEnd EndSequence(RunContext& c, RunState& s) {
   if (link.AbortFlag) return EndSequenceEnd::kEndRun;
   ShowOk(events);
 
-  if (std::find(kTalkAfterRestart.begin(), kTalkAfterRestart.end(), c.program.devType) !=
-      kTalkAfterRestart.end()) {
-    link.WaitCount = kDrainWaitMs;
+  // Some devices keep talking for a moment after their restart.
+  if (const std::uint16_t drainMs = DeviceEntryOrEmpty(c.program.devType).drainAfterRestartMs;
+      drainMs != 0) {
+    link.WaitCount = drainMs;
     do {
       link.TimeSlice();
       std::uint8_t discarded = 0;

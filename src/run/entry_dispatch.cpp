@@ -1,7 +1,5 @@
 #include "run/entry_dispatch.h"
 
-#include <algorithm>
-#include <array>
 #include <string>
 
 #include "link/gateway_frame.h"
@@ -13,24 +11,9 @@ namespace {
 
 using entry_step::FamilyEnd;
 
-// Card devices whose ready line shows the address of the card that answered.
-constexpr std::array<std::uint8_t, 4> kShowsCardAddress = {14, 15, 16, 20};
-// The USB module whose re-plug tells the operator to unplug and plug the cable.
-constexpr std::uint8_t kShowsCableLines = 87;
-
-// A type outside the catalogue has no family entry: the ready exchange
-// follows at once.
-const DeviceEntry& RowFor(std::uint8_t deviceType) {
-  static const DeviceEntry kNoFamilyEntry{};  // both columns hold NoEntry
-  const DeviceEntry* row = FindDeviceEntry(deviceType);
-  return row != nullptr ? *row : kNoFamilyEntry;
-}
-
-std::string ReadyWord(std::uint8_t deviceType, const EntryContext& context,
+std::string ReadyWord(const DeviceEntry& row, const EntryContext& context,
                       const EntryState& state) {
-  const bool showsAddress = std::find(kShowsCardAddress.begin(), kShowsCardAddress.end(),
-                                      deviceType) != kShowsCardAddress.end();
-  if (!showsAddress || context.restartMode) return "ok";
+  if (!row.showsCardAddress || context.restartMode) return "ok";
   return "ok #" + std::to_string(state.cardAddress);
 }
 
@@ -52,7 +35,9 @@ void SendGatewayPrep(Link& link, const ShortStr& body) {
 
 EntryResult EnterIspMode(Link& link, RunEvents& events, const EntryContext& context) {
   const std::uint8_t type = link.target.deviceType;
-  const DeviceEntry& row = RowFor(type);
+  // A type outside the catalogue has no family entry: the ready exchange
+  // follows at once.
+  const DeviceEntry& row = DeviceEntryOrEmpty(type);
   EntryResult result;
   result.state.cardAddress = context.cardAddress;
   EntryState& state = result.state;
@@ -70,11 +55,11 @@ EntryResult EnterIspMode(Link& link, RunEvents& events, const EntryContext& cont
   const bool replug = row.usbModule && !context.restartMode;
   if (!row.usbModule || replug) {
     if (!ReadyExchange(link, !row.usbModule)) return result;
-    events.Outcome(ReadyWord(type, context, state), entry_step::kWordWidth, attr::kPlain);
+    events.Outcome(ReadyWord(row, context, state), entry_step::kWordWidth, attr::kPlain);
   }
 
   result.outcome = EntryOutcome::kEndedQuietly;
-  if (replug && !entry_step::UsbReplug(link, events, type == kShowsCableLines)) return result;
+  if (replug && !entry_step::UsbReplug(link, events, row.showsCableLines)) return result;
   link.ISPresync();
   if (link.AbortFlag) return result;
   result.outcome = EntryOutcome::kReady;

@@ -48,10 +48,6 @@ constexpr std::uint8_t kRegister1 = 0x05;
 constexpr std::array<std::uint8_t, 2> kRegister2 = {0xAE, 0xA6};
 constexpr std::uint8_t kRegister3 = 0x82;
 
-// The GSM modules whose loaders below 1.09 are replaced before their program.
-constexpr std::array<std::uint8_t, 2> kModuleUpdateTypes = {40, 42};
-constexpr const char* kModuleUpdateLoader = "109";
-
 std::uint8_t Sum(const std::uint8_t* bytes, std::size_t n) {
   return static_cast<std::uint8_t>(std::accumulate(bytes, bytes + n, 0u));
 }
@@ -326,13 +322,12 @@ class Identification {
     return true;
   }
 
-  // A GSM module whose loader is older than 1.09 first gets the
+  // A GSM module whose loader is older than its row says first gets the
   // ISP-module update, in place of the package program.
   Outcome ModuleUpdate() {
-    const std::uint8_t type = c_.program.devType;
-    if (std::find(kModuleUpdateTypes.begin(), kModuleUpdateTypes.end(), type) ==
-            kModuleUpdateTypes.end() ||
-        LoaderAtLeast(s_.loaderVersion, kModuleUpdateLoader)) {
+    const DeviceEntry* row = Row();
+    if (row == nullptr || row->moduleUpdateBelow.empty() ||
+        LoaderAtLeast(s_.loaderVersion, row->moduleUpdateBelow)) {
       return std::nullopt;
     }
     if (s_.afterModuleUpdate) {

@@ -1,7 +1,5 @@
 #include "run/programming_run.h"
 
-#include <algorithm>
-#include <array>
 #include <string>
 
 #include "package/device_entry_table.h"
@@ -17,12 +15,8 @@ namespace isp {
 
 namespace {
 
-// Gateway devices that may be wired to the tool without their gateway.
-constexpr std::array<std::uint8_t, 2> kDirectConnectionTypes = {94, 99};
-// Types 6 and 57 carry four random bytes at the end of this block of their
-// image: a value, a key from 28 up, and their complements.
-constexpr std::array<std::uint8_t, 2> kRandomTailTypes = {6, 57};
-constexpr std::size_t kRandomTailOffset = 16380;
+// The random tail of an image: a value, a key from this value up, and their
+// complements.
 constexpr std::uint32_t kRandomKeyFrom = 28;
 // Restarts of the whole run that the write cycle may ask for (new option
 // bytes taken only after a restart): a device that asks again and again
@@ -141,20 +135,19 @@ class ProgrammingRun {
     return true;
   }
 
-  // A fresh cipher state, and the random tail of types 6 and 57.
+  // A fresh cipher state, and the random tail of the types that have one.
   void Prepare() {
     session_.quitWhenDone = false;
     state_.writeStarted = false;
     state_.verified = false;
     Host& host = link_.host();
     link_.cipher.state = (host.TickCount() % 65536u) * 65536u + host.Random(65535);
-    const std::uint8_t type = c_.program.devType;
-    if (std::find(kRandomTailTypes.begin(), kRandomTailTypes.end(), type) !=
-        kRandomTailTypes.end()) {
+    const DeviceEntry* row = Row();
+    if (row != nullptr && row->randomTailAt) {
       const auto value = static_cast<std::uint8_t>(host.Random(256));
       const auto key =
           static_cast<std::uint8_t>(kRandomKeyFrom + host.Random(256 - kRandomKeyFrom));
-      auto* tail = c_.program.imageBuf.data() + kRandomTailOffset;
+      auto* tail = c_.program.imageBuf.data() + *row->randomTailAt;
       tail[0] = value;
       tail[1] = key;
       tail[2] = static_cast<std::uint8_t>(~value);
@@ -189,9 +182,9 @@ class ProgrammingRun {
 
   // One pass: from the port to the end of the run, or to a restart of it.
   PassEnd Pass() {
-    const bool offerDirect =
-        TestMode() && std::find(kDirectConnectionTypes.begin(), kDirectConnectionTypes.end(),
-                                c_.program.devType) != kDirectConnectionTypes.end();
+    // Decided by the program loaded before this pass.
+    const DeviceEntry* loaded = Row();
+    const bool offerDirect = TestMode() && loaded != nullptr && loaded->directWiringAllowed;
     if (!ChoosePort(offerDirect)) return PassEnd::kEnd;
     if (!offerDirect) session_.portOptions.direct = false;
     link_.directConnection = session_.portOptions.direct;

@@ -7,6 +7,7 @@
 #include "common/protocol_constants.h"
 #include "common/two_byte_check.h"
 #include "link/compare.h"
+#include "package/device_entry_table.h"
 #include "run/compare_lines.h"
 #include "run/decision.h"
 #include "run/programming_run_replies.h"
@@ -51,15 +52,12 @@ constexpr std::array kNeededRegisters = {
     NeededRegisters{ImageClass::kB248, protocol::kOptionRegistersB248},
 };
 
-// Types 49 and 92 switch their flash into a mode of their own around the
-// erase and back after the programming, each followed by a pause.
-constexpr std::array<std::uint8_t, 2> kFlashModeTypes = {49, 92};
+// The flash mode of the types that switch it around the erase and back after
+// the programming, each followed by a pause.
 const ShortStr kFlashModeErase = {0x1D, 0x12};
 const ShortStr kFlashModeNormal = {0x1D, 0x00};
 constexpr std::uint32_t kAfterEraseModeMs = 175;
 constexpr std::uint32_t kAfterNormalModeMs = 800;
-// Type 37 is sent every block, erased or not.
-constexpr std::uint8_t kSendsEveryBlockType = 37;
 
 const ShortStr kErase = {'k'};
 constexpr std::uint16_t kEraseTiming = 15000;
@@ -81,10 +79,6 @@ ShortStr UnlockTriples(std::uint16_t reg, const std::array<std::uint8_t, 2>& key
   return ShortStr{0x31, high, low, keys[0], high, low, keys[1]};
 }
 
-bool IsOneOf(std::uint8_t type, const std::array<std::uint8_t, 2>& types) {
-  return std::find(types.begin(), types.end(), type) != types.end();
-}
-
 class WriteCycleRun {
  public:
   WriteCycleRun(RunContext& context, RunState& state)
@@ -93,6 +87,7 @@ class WriteCycleRun {
         link_(context.link),
         events_(context.events),
         info_(context.program.ClassRow()),
+        row_(DeviceEntryOrEmpty(context.program.devType)),
         image_(context.program.imageBuf) {}
 
   WriteEnd Run() {
@@ -284,7 +279,7 @@ class WriteCycleRun {
         }
         break;
     }
-    if (IsOneOf(c_.program.devType, kFlashModeTypes)) {
+    if (row_.flashModeAroundWrite) {
       if (!Exec(kFlashModeErase)) return false;
       link_.host().Sleep(kAfterEraseModeMs);
     }
@@ -329,9 +324,9 @@ class WriteCycleRun {
     events_.StepBegun("Programming");
     link_.ISPtiming(kProgrammingTiming);
     if (link_.AbortFlag) return false;
-    // The classes with option bytes are written whole; the others skip
-    // blocks that are already erased.
-    const bool everyBlock = info_.HasOptionBytes() || c_.program.devType == kSendsEveryBlockType;
+    // The classes with option bytes are written whole, and the types whose
+    // row says so; the others skip blocks that are already erased.
+    const bool everyBlock = info_.HasOptionBytes() || row_.writesEveryBlock;
     const int last = info_.blocks - 1;
     for (int block = info_.firstBlock; block <= last; ++block) {
       const auto data = image_.begin() + static_cast<std::ptrdiff_t>(block) * kBlockSize;
@@ -344,7 +339,7 @@ class WriteCycleRun {
       }
       events_.KWprogress(block, last, 1);
     }
-    if (IsOneOf(c_.program.devType, kFlashModeTypes)) {
+    if (row_.flashModeAroundWrite) {
       if (!Exec(kFlashModeNormal)) return false;
       link_.host().Sleep(kAfterNormalModeMs);
     }
@@ -372,6 +367,7 @@ class WriteCycleRun {
   Link& link_;
   RunEvents& events_;
   const ImageClassInfo& info_;
+  const DeviceEntry& row_;
   const std::vector<std::uint8_t>& image_;
 };
 

@@ -17,14 +17,14 @@ struct AppOptions {
   // For entries that try several speeds (speed search, GSM modules, tables
   // of two attempts): the one this device's application listens at.
   std::optional<std::uint8_t> listenDivisor;
-  // When the operator runs the service function that starts the loader
-  // (types 2, 45, 4, 44) or the text challenge (53 to 55, 95).
+  // When the operator runs the service function that starts the loader or
+  // the text challenge (the types started from service mode).
   std::optional<std::uint32_t> serviceFunctionAtMs;
   // From the entry to the loader having the line.
   std::uint32_t loaderBootMs = 20;
   // How long a USB module stays off the port while it switches over.
   std::uint32_t usbAbsentMs = 1500;
-  // A gateway device (94, 95, 99) wired straight to the tool, without its gateway.
+  // A gateway device wired straight to the tool, without its gateway.
   bool directConnection = false;
   // A board whose loader never prompts with "?": it waits silently for the
   // ready request.

@@ -40,8 +40,8 @@ class ApplicationModel {
   // (prompting at its restart speed, or agreeing a key), or, for the few
   // types whose loader waits for a phrase, listens for it.
   void PowerOn(std::uint32_t nowMs);
-  // The operator runs the service function that starts the loader (2, 45,
-  // 4, 44) or the text challenge (53 to 55, 95). Ignored by other types.
+  // The operator runs the service function that starts the loader or the
+  // text challenge. Ignored by types not started from service mode.
   void RunServiceFunction(std::uint32_t nowMs);
   // The loader restarted into the application.
   void ReturnToApplication(std::uint32_t nowMs);
@@ -86,7 +86,7 @@ class ApplicationModel {
   SeededDice dice_;
   Phase phase_ = Phase::kApplication;
   std::vector<Ear> ears_;
-  // The gateway of types 94, 95 and 99 is a box of its own at 115200 bit/s:
+  // The gateway of the gateway types is a box of its own at 115200 bit/s:
   // it hears its preparation frames whatever the device behind it listens for.
   std::optional<LinkAdapter> gateway_;
   std::vector<LineByte> output_;

@@ -15,8 +15,9 @@ using ChallengeBytes = std::array<std::uint8_t, entry::kChallengeBytes>;
 // The device's side of the text challenge (service function 09): it sends
 // "ISP", eight challenge bytes and CR, repeating the line until the tool
 // starts answering, and expects the answer word, the bytes transformed in
-// nine passes, and CR. Type 95 gets its answer one character at a time,
-// each behind the type's prefix and followed by its check byte x.
+// nine passes, and CR. A type whose challenge is answered per
+// character gets one character at a time, each behind the prefix and
+// followed by its check byte x.
 class ChallengeListener : public Listener {
  public:
   static constexpr std::uint32_t kRepeatMs = 2000;
@@ -32,7 +33,7 @@ class ChallengeListener : public Listener {
   const ShortStr& ExpectedAnswer() const { return expected_; }
 
  private:
-  // A character of the type-95 form, or nothing while the window is not one.
+  // A character of the per-character form, or nothing while the window is not one.
   bool TakeFramedCharacter(std::uint8_t byte, std::uint8_t& ch);
 
   ChallengeBytes challenge_;

@@ -18,7 +18,7 @@ constexpr std::array kAnnouncements = {
     LoaderAnnouncement::kReadyText,  // kReadyTextUnasked
 };
 
-// The gateway in front of types 94, 95 and 99 always listens here.
+// The gateway in front of the gateway types always listens here.
 const LineSetting kGatewayLine = LineOf(1);
 
 LoaderConfig WithType(LoaderConfig config, std::uint8_t deviceType) {

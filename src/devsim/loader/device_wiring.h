@@ -18,8 +18,7 @@ struct DeviceWiring {
   std::uint8_t gatewayChannel = 0;  // the device's channel behind its gateway; 0 without one
 };
 
-// The wiring of a device type, from the simulator's own list of the loaders
-// that do not take raw bytes; the channel of a gateway device is a column of
+// The wiring of a device type, from the wire form and the gateway channel of
 // its entry row. A gateway device wired straight to the port (direct
 // connection) takes raw bytes only; the hex frames belong to the loader and stay.
 // A type outside the catalogue is raw.

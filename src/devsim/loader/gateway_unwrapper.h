@@ -6,7 +6,7 @@
 
 namespace isp::devsim {
 
-// The gateway in front of the devices of types 94, 95 and 99, as the device
+// The gateway in front of the devices of the gateway types, as the device
 // behind it sees it. The gateway takes frames ("JQ", 16-bit length, channel,
 // body, inverted rotate-sum): the body of a sound frame for the device's
 // channel goes on to the device, that of a frame for channel 0 is the

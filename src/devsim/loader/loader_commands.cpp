@@ -10,11 +10,13 @@ const std::vector<LoaderModel::CommandRow>& LoaderModel::Commands() {
   const Applies any = [](const M&) { return true; };
   const Applies checkExchange = [](const M& m) { return m.Family() == 'A' && m.Version() >= 103; };
   const Applies describes = [](const M& m) { return m.Family() != 'A' || m.Version() >= 106; };
-  const Applies verifyLetter = [](const M& m) { return m.config_.deviceType == 37; };
+  const Applies verifyLetter = [](const M& m) {
+    return m.TypeRow() != nullptr && m.TypeRow()->verifyLetter == 'C';
+  };
   const Applies cycleTiming = [](const M& m) { return m.rules_->timingCommand == 0x8A; };
   const Applies tickTiming = [](const M& m) { return m.rules_->timingCommand == 'Z'; };
   const Applies mode = [](const M& m) {
-    return m.config_.deviceType == 49 || m.config_.deviceType == 92;
+    return m.TypeRow() != nullptr && m.TypeRow()->flashModeAroundWrite;
   };
   const Applies keyCode28 = [](const M& m) {
     return !m.rules_->firstKey.empty() && m.rules_->firstKey[0] == 0x28;

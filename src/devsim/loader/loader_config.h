@@ -11,9 +11,6 @@
 
 namespace isp::devsim {
 
-// Device types whose loader the ISP-module update replaces.
-inline constexpr std::array<std::uint8_t, 2> kUpdatableModuleTypes = {40, 42};
-
 // Misbehaviour switched on for a test or a demonstration. Lost or damaged
 // bytes on the wire belong to the line model, not here.
 struct LoaderFaults {
@@ -55,15 +52,16 @@ struct LoaderStartOptions {
 // What one simulated device's resident loader is and holds.
 struct LoaderConfig {
   ImageClass imageClass = ImageClass::kA32;
-  std::uint8_t deviceType = 0;  // enables the type-specific commands ("C" of 37, 0x1D of 49/92)
+  std::uint8_t deviceType =
+      0;  // enables the commands its entry row names (verify request, flash mode)
 
   // Loader version as three digits, 106 for 1.06.
   std::uint16_t version = 106;
   // Answers the version request with the fixed reply that carries no
   // version; the loader then behaves as one older than every versioned one.
   bool oldVersionReply = false;
-  // The GSM modules of these types get their loader replaced by the
-  // ISP-module update, a program that installs a newer loader when it runs.
+  // The GSM modules whose entry row names a module update get their loader
+  // replaced by the ISP-module update, a program that installs a newer loader when it runs.
   // A module whose loader is older than `moduleUpdateVersion` runs the
   // program written to it when the restart command ends the session, and
   // its loader comes back as that version. (The simulator runs no programs,

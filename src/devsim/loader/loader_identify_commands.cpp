@@ -156,8 +156,7 @@ LoaderModel::Reply LoaderModel::DoRestart(const Body& body) {
 // its ISP-module update, a program written in this session is that update,
 // and it installs the newer loader.
 void LoaderModel::RunModuleUpdate() {
-  const auto& types = kUpdatableModuleTypes;
-  const bool updatable = std::find(types.begin(), types.end(), config_.deviceType) != types.end();
+  const bool updatable = TypeRow() != nullptr && !TypeRow()->moduleUpdateBelow.empty();
   if (!updatable || !programWritten_ || Version() >= config_.moduleUpdateVersion ||
       config_.faults.moduleUpdateFails) {
     return;

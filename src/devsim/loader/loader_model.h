@@ -14,6 +14,7 @@
 #include "devsim/loader/loader_config.h"
 #include "devsim/loader/reply_queue.h"
 #include "devsim/loader/violation.h"
+#include "package/device_entry_table.h"
 
 namespace isp::devsim {
 
@@ -62,11 +63,14 @@ class LoaderModel {
 
   const LoaderConfig& Config() const { return config_; }
   const ImageClassInfo& Info() const { return *info_; }
+  // The entry row of the device type, which names the type's own commands;
+  // nullptr for a type outside the catalogue.
+  const DeviceEntry* TypeRow() const { return FindDeviceEntry(config_.deviceType); }
   const std::vector<std::uint8_t>& Flash() const { return flash_.Bytes(); }
   const std::array<std::uint8_t, kOptionByteCount>& OptionBytes() const { return optionBytes_; }
   bool ReadProtected() const { return readProtected_; }
   const std::array<std::uint8_t, 3>& OptionRegisters() const { return registers_; }
-  // The value of the last mode command (device types 49 and 92).
+  // The value of the last mode command (the types that switch their flash mode).
   std::optional<std::uint8_t> ModeByte() const { return mode_; }
   const std::vector<Violation>& Violations() const { return violations_; }
   int AcceptedCommands() const { return accepted_; }
