@@ -34,20 +34,28 @@ class DialogOperator final : public Operator {
     beforeShowing_ = std::move(beforeShowing);
   }
 
+  // The program is ending and nobody will answer: from now on every question
+  // is answered No and every choice cancelled, without showing anything.
+  void AnswerNothingFromNowOn() { answerNothing_ = true; }
+
   bool AskUser(const std::string& text, AskKind kind) override {
+    if (answerNothing_) return false;
     if (answerYes_ && kind != AskKind::kInformation) return true;
     BeforeShowing();
     return AskUserBox(text, kind, window_);
   }
   std::optional<int> ChooseItem(const ChoiceRequest& request) override {
+    if (answerNothing_) return std::nullopt;
     BeforeShowing();
     return choice_.Ask(request);
   }
   std::optional<PortChoice> ChoosePort(const PortRequest& request) override {
+    if (answerNothing_) return std::nullopt;
     BeforeShowing();
     return ports_.Ask(request);
   }
   std::optional<std::uint8_t> ChooseCardAddress(std::uint8_t preselected) override {
+    if (answerNothing_) return std::nullopt;
     BeforeShowing();
     return cardAddress_.Ask(preselected);
   }
@@ -59,6 +67,7 @@ class DialogOperator final : public Operator {
   CardAddressDialog& cardAddress_;
   bool answerYes_;
   std::function<void()> beforeShowing_;
+  bool answerNothing_ = false;
 
   void BeforeShowing() {
     if (beforeShowing_) beforeShowing_();

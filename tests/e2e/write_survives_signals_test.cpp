@@ -132,3 +132,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace isp::e2e
+
+namespace isp::e2e {
+namespace {
+
+// A dialog open in the window when the program is asked to end is answered
+// as Cancel, so that the program ends instead of waiting for an operator who
+// is not coming: here "Choose device" for a program that names no device,
+// shown while the updater starts up.
+TEST(EndRequest, AnOpenDialogInTheWindowIsCancelled) {
+  ScratchDir dir;
+  const std::string image = dir.File("nameless.img");
+  ASSERT_EQ(
+      RunCommand(kPack + " image --class A32 --kind 2 --version 1.06 --date 2026-03-04 -o " + image,
+                 dir)
+          .exitCode,
+      0);
+  const std::string updater = dir.File("isp-updater");
+  ASSERT_EQ(
+      RunCommand(kPack + " build --tool " + kIsp + " -o " + updater + " " + image, dir).exitCode,
+      0);
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    ChildProcess window(updater, {}, dir.File("stderr.txt"), {"QT_QPA_PLATFORM=offscreen"});
+    // Time for the window to come up and the package's load to ask.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    window.Signal(signal);
+    const auto exitCode = window.Wait(kStartMs);
+    ASSERT_TRUE(exitCode.has_value()) << "the program still waits for its dialog";
+    EXPECT_EQ(*exitCode, 1) << "no device chosen: no usable program";
+  }
+}
+
+}  // namespace
+}  // namespace isp::e2e

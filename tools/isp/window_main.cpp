@@ -14,9 +14,10 @@ namespace isp {
 namespace {
 
 // A dialog or question open when the program is asked to end is answered as
-// Cancel or No, so that the run (or the start-up) goes on to its end instead
-// of waiting for an operator who is not coming.
-void DismissOpenDialogs() {
+// Cancel or No, and so is every later one, so that the run (or the start-up)
+// goes on to its end instead of waiting for an operator who is not coming.
+void DismissDialogs(DialogOperator& op) {
+  op.AnswerNothingFromNowOn();
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible()) {
       dialog->reject();
@@ -34,9 +35,9 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
   line.host.beforeMessages = [&frontEnd] { frontEnd.Sync(); };
   // The window has no terminal to hear a signal on: the signal wakes its
   // event loop, idle or in the middle of a run, whose waits turn that loop.
-  const auto endSignals = WatchEndSignals([&updater] {
+  const auto endSignals = WatchEndSignals([&updater, &parts] {
     const EndRequestEffect effect = RequestEnd(updater.shell, updater.handler, updater.endSequence);
-    if (effect != EndRequestEffect::kEndsAfterRun) DismissOpenDialogs();
+    if (effect != EndRequestEffect::kEndsAfterRun) DismissDialogs(parts.op);
     if (effect == EndRequestEffect::kNoRun) QCoreApplication::quit();
   });
   const int exitCode = Code(frontEnd.Run(updater.automation));
