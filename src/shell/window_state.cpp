@@ -2,15 +2,6 @@
 
 namespace isp {
 
-namespace {
-
-// The outcomes in which the device was reached; the next run keeps its port.
-bool DeviceWasReached(ExitCode exitCode) {
-  return DeviceReached(exitCode);
-}
-
-}  // namespace
-
 void WindowState::AllDisable(bool stopInactive) {
   ++runDisables_;
   controls_.program = false;
@@ -28,7 +19,8 @@ void WindowState::AllEnable() {
   controls_.manualBox = programs_.manualSelect;
   controls_.noScanBox = true;
   host_.ProcessMessages();
-  if (!DeviceWasReached(session_.exitCode) || link_.StopFlag) {
+  // After an outcome in which the device was reached the next run keeps its port.
+  if (!DeviceReached(session_.exitCode) || link_.StopFlag) {
     ports_.ChooseNone();
     portPanel_.assign(1, ' ');
   }

@@ -24,9 +24,7 @@ class ConsoleExitCodes : public ::testing::Test {
                   .exitCode,
               0);
     const std::string updater = dir_.File("isp-updater");
-    EXPECT_EQ(
-        RunCommand(kPack + " build --tool " + kIsp + " -o " + updater + " " + image, dir_).exitCode,
-        0);
+    EXPECT_TRUE(e2e::BuildUpdater(dir_, image, updater));
     return updater;
   }
 

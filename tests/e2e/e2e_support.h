@@ -80,6 +80,15 @@ inline void WriteAll(const std::string& path, const std::vector<char>& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The packaging tool builds the updater `updater` carrying `image`.
+inline ::testing::AssertionResult BuildUpdater(const ScratchDir& dir, const std::string& image,
+                                               const std::string& updater) {
+  const std::string command = kPack + " build --tool " + kIsp + " -o " + updater + " " + image;
+  const int exitCode = RunCommand(command, dir).exitCode;
+  if (exitCode == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << command << " ended " << exitCode;
+}
+
 // A simulated device's flash dump holds `image` over the program area, and
 // `loaderBlocks` (the program it held before, whose first blocks are the
 // loader's own in classes that keep one there) below the class's first block.

@@ -44,9 +44,7 @@ class RunFaultsOnPty : public ::testing::Test {
 
   std::string Updater(const std::string& image) {
     const std::string updater = dir_.File("isp-updater");
-    EXPECT_EQ(
-        RunCommand(kPack + " build --tool " + kIsp + " -o " + updater + " " + image, dir_).exitCode,
-        0);
+    EXPECT_TRUE(BuildUpdater(dir_, image, updater));
     return updater;
   }
 
@@ -54,6 +52,19 @@ class RunFaultsOnPty : public ::testing::Test {
     const std::string path = dir_.File("run.ini");
     WriteAll(path, std::vector<char>(text.begin(), text.end()));
     return path;
+  }
+
+  // The first run of `run` updates the device (6), the second finds the
+  // same program (5); then the device is stopped and its dump holds `newer`.
+  void UpdatedThenSame(const std::string& run, DevsimProcess& devsim, const std::string& dump,
+                       const std::string& newer, const std::string& older,
+                       const ImageClassInfo& info) {
+    const CommandResult first = RunCommand(run, dir_);
+    EXPECT_EQ(first.exitCode, 6) << first.out;
+    const CommandResult second = RunCommand(run, dir_);
+    EXPECT_EQ(second.exitCode, 5) << second.out;
+    ASSERT_EQ(devsim.Stop(SIGINT, kStopMs), 0) << devsim.Errors();
+    EXPECT_TRUE(DumpHolds(dump, newer, older, info));
   }
 
   static std::string Bounded(const std::string& command) {
@@ -100,13 +111,8 @@ TEST_F(RunFaultsOnPty, DescriptionWhoseCheckWrapsIsUpdatedThenFoundTheSame) {
     DevsimProcess devsim(
         {"--type", std::to_string(d.type), "--image", older, "--link", port, "--dump", dump});
     ASSERT_EQ(devsim.FirstLine(kStartMs), port) << devsim.Errors();
-    const std::string run = Bounded(updater + " --console --port " + port + " FULLAUTO");
-    const CommandResult first = RunCommand(run, dir_);
-    EXPECT_EQ(first.exitCode, 6) << first.out;
-    const CommandResult second = RunCommand(run, dir_);
-    EXPECT_EQ(second.exitCode, 5) << second.out;
-    ASSERT_EQ(devsim.Stop(SIGINT, kStopMs), 0) << devsim.Errors();
-    EXPECT_TRUE(DumpHolds(dump, newer, older, info));
+    UpdatedThenSame(Bounded(updater + " --console --port " + port + " FULLAUTO"), devsim, dump,
+                    newer, older, info);
   }
 }
 
@@ -132,14 +138,9 @@ TEST_F(RunFaultsOnPty, UsbModuleReachedThroughALinkToItsPort) {
   // The system lists the simulator's port as it lists a USB adapter's.
   const std::string settings = Settings("[serial]\nextra_ports = " + port + "\n");
 
-  const std::string run =
-      Bounded(updater + " --console --settings " + settings + " --port " + byLink + " FULLAUTO");
-  const CommandResult first = RunCommand(run, dir_);
-  EXPECT_EQ(first.exitCode, 6) << first.out;
-  const CommandResult second = RunCommand(run, dir_);
-  EXPECT_EQ(second.exitCode, 5) << second.out;
-  ASSERT_EQ(devsim.Stop(SIGINT, kStopMs), 0) << devsim.Errors();
-  EXPECT_TRUE(DumpHolds(dump, newer, older, info));
+  UpdatedThenSame(
+      Bounded(updater + " --console --settings " + settings + " --port " + byLink + " FULLAUTO"),
+      devsim, dump, newer, older, info);
 }
 
 // The window under FULLAUTO, on the offscreen platform: a keypad found by a

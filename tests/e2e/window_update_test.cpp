@@ -67,9 +67,7 @@ TEST_P(WindowUpdate, UpdatesThenFindsTheSameProgram) {
   const std::string older = MakeImage("older", "1.05", 1);
   const std::string newer = MakeImage("newer", "1.06", 2);
   const std::string updater = dir_.File("isp-updater");
-  ASSERT_EQ(
-      RunCommand(kPack + " build --tool " + kIsp + " -o " + updater + " " + newer, dir_).exitCode,
-      0);
+  ASSERT_TRUE(BuildUpdater(dir_, newer, updater));
   const std::string port = dir_.File("port");
   const std::string flash = dir_.File("flash.bin");
   DevsimProcess devsim({"--type", "1", "--image", older, "--link", port, "--dump", flash});

@@ -72,9 +72,7 @@ TEST_P(WriteSurvives, RunEndsWrittenAndRestarted) {
   const std::string older = MakeImage("older", "1.05", 1);
   const std::string newer = MakeImage("newer", "1.06", 2);
   const std::string updater = dir_.File("isp-updater");
-  ASSERT_EQ(
-      RunCommand(kPack + " build --tool " + kIsp + " -o " + updater + " " + newer, dir_).exitCode,
-      0);
+  ASSERT_TRUE(BuildUpdater(dir_, newer, updater));
 
   // The write cycle of class A32 takes seconds at its line speed: the
   // interruption lands in the step it follows.
@@ -149,9 +147,7 @@ TEST(EndRequest, AnOpenDialogInTheWindowIsCancelled) {
           .exitCode,
       0);
   const std::string updater = dir.File("isp-updater");
-  ASSERT_EQ(
-      RunCommand(kPack + " build --tool " + kIsp + " -o " + updater + " " + image, dir).exitCode,
-      0);
+  ASSERT_TRUE(BuildUpdater(dir, image, updater));
   for (const int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     ChildProcess window(updater, {}, dir.File("stderr.txt"), {"QT_QPA_PLATFORM=offscreen"});
