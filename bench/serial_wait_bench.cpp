@@ -20,13 +20,13 @@
 #include <thread>
 #include <vector>
 
-#include "common/operator_interface.h"
 #include "link/link.h"
 #include "link/progress_sink.h"
 #include "link/serial_line.h"
 #include "platform/pty_pair.h"
 #include "platform/qt_host.h"
 #include "platform/qt_serial_port.h"
+#include "seams/operator_interface.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "common/operator_interface.h"
 #include "console/console_status.h"
+#include "seams/operator_interface.h"
 
 namespace isp {
 

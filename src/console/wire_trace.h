@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "link/host.h"
-#include "link/serial_port.h"
+#include "seams/host.h"
+#include "seams/serial_port.h"
 
 namespace isp {
 

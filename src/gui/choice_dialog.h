@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <optional>
 
-#include "common/operator_interface.h"
 #include "gui/list_dialog.h"
+#include "seams/operator_interface.h"
 
 namespace isp {
 

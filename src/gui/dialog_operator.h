@@ -4,11 +4,11 @@
 #include <functional>
 #include <utility>
 
-#include "common/operator_interface.h"
 #include "gui/card_address_dialog.h"
 #include "gui/choice_dialog.h"
 #include "gui/port_dialog.h"
 #include "gui/question_box.h"
+#include "seams/operator_interface.h"
 
 namespace isp {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/operator_interface.h"
 #include "gui/dialog_frame.h"
+#include "seams/operator_interface.h"
 
 namespace isp {
 

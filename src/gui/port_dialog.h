@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "common/operator_interface.h"
 #include "gui/dialog_frame.h"
 #include "link/port_list.h"
+#include "seams/operator_interface.h"
 
 namespace isp {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "common/operator_interface.h"
+#include "seams/operator_interface.h"
 
 namespace isp {
 

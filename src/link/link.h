@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "common/operator_interface.h"
 #include "common/short_string.h"
-#include "link/host.h"
 #include "link/link_target.h"
 #include "link/progress_sink.h"
 #include "link/receive_path.h"
 #include "link/serial_line.h"
 #include "link/tx_cipher.h"
+#include "seams/host.h"
+#include "seams/operator_interface.h"
 
 namespace isp {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/short_string.h"
-#include "link/host.h"
 #include "link/serial_line.h"
+#include "seams/host.h"
 
 namespace isp {
 

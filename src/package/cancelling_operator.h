@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/operator_interface.h"
+#include "seams/operator_interface.h"
 
 namespace isp {
 

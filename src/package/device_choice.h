@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/operator_interface.h"
+#include "seams/operator_interface.h"
 
 namespace isp {
 

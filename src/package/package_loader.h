@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/operator_interface.h"
 #include "package/loaded_program.h"
 #include "package/package_index.h"
 #include "package/package_settings.h"
 #include "package/resource_store.h"
+#include "seams/operator_interface.h"
 
 namespace isp {
 

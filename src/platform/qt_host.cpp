@@ -5,7 +5,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "link/serial_port.h"
+#include "seams/serial_port.h"
 
 namespace isp {
 

@@ -4,7 +4,7 @@
 #include <QRandomGenerator>
 #include <cstdint>
 
-#include "link/host.h"
+#include "seams/host.h"
 
 namespace isp {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run/tcp_client.h"
+#include "seams/tcp_client.h"
 
 namespace isp {
 

@@ -8,7 +8,7 @@
 #include "link/link.h"
 #include "package/program_header.h"
 #include "run/run_events.h"
-#include "run/tcp_client.h"
+#include "seams/tcp_client.h"
 
 namespace isp {
 

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "common/operator_interface.h"
 #include "link/link.h"
 #include "link/port_list.h"
 #include "package/loaded_program.h"
@@ -14,6 +13,7 @@
 #include "run/run_limits.h"
 #include "run/run_window.h"
 #include "run/session.h"
+#include "seams/operator_interface.h"
 
 namespace isp {
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "common/operator_interface.h"
 #include "common/short_string.h"
 #include "run/exit_code.h"
+#include "seams/operator_interface.h"
 
 namespace isp {
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "link/host.h"
 #include "link/link.h"
 #include "link/port_list.h"
 #include "package/program_list.h"
 #include "run/run_events.h"
 #include "run/run_window.h"
 #include "run/session.h"
+#include "seams/host.h"
 
 namespace isp {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "common/operator_interface.h"
 #include "package/image_class.h"
 #include "package/package_settings.h"
 #include "package/program_header.h"
+#include "seams/operator_interface.h"
 
 // Helpers that make images, records and packages the way the packaging tool
 // does, so that the loader is tested against files it has never seen.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "link/serial_port.h"
+#include "seams/serial_port.h"
 #include "testkit/virtual_clock_host.h"
 
 namespace isp::testkit {

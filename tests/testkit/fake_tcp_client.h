@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "run/tcp_client.h"
+#include "seams/tcp_client.h"
 #include "testkit/virtual_clock_host.h"
 
 namespace isp::testkit {

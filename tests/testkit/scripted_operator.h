@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/operator_interface.h"
+#include "seams/operator_interface.h"
 
 namespace isp::testkit {
 

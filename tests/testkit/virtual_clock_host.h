@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "devsim/line/line_clock.h"
-#include "link/host.h"
-#include "link/serial_port.h"
+#include "seams/host.h"
+#include "seams/serial_port.h"
 
 namespace isp::testkit {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "link/host.h"
+#include "seams/host.h"
 
 namespace isp {
 

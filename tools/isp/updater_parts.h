@@ -7,7 +7,6 @@
 #include <string>
 
 #include "common/ini_file.h"
-#include "common/operator_interface.h"
 #include "console/status_log.h"
 #include "console/wire_trace.h"
 #include "link/link.h"
@@ -27,6 +26,7 @@
 #include "run/run_events.h"
 #include "run/run_limits.h"
 #include "run/session.h"
+#include "seams/operator_interface.h"
 #include "shell/command_line.h"
 #include "shell/end_request.h"
 #include "shell/program_handler.h"

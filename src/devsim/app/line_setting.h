@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "link/serial_port.h"
 #include "package/device_entry_table.h"
+#include "seams/serial_port.h"
 
 namespace isp::devsim {
 

@@ -10,7 +10,7 @@
 #include "devsim/line/line_clock.h"
 #include "devsim/line/line_faults.h"
 #include "devsim/line/simulated_device.h"
-#include "link/serial_port.h"
+#include "seams/serial_port.h"
 
 namespace isp::devsim {
 
