@@ -1,41 +1,37 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace isp::devsim::pty {
 
 // The isp-devsim program run as a child process, its output on pipes.
 class DevsimProcess {
  public:
-  explicit DevsimProcess(const std::vector<std::string>& args);
-  ~DevsimProcess();
-  DevsimProcess(const DevsimProcess&) = delete;
-  DevsimProcess& operator=(const DevsimProcess&) = delete;
+  explicit DevsimProcess(const std::vector<std::string>& args)
+      : process_(ISP_DEVSIM_BINARY, args) {}
 
-  bool Started() const { return pid_ > 0; }
+  bool Started() const { return process_.Started(); }
   // The first line it prints, without the line feed, or nothing when it has
   // printed none within timeoutMs or has ended.
   std::optional<std::string> FirstLine(int timeoutMs);
   // Sends the signal and waits for the end: the exit code, or nothing when
   // it did not end within timeoutMs (it is then killed) or died of a signal.
-  std::optional<int> Stop(int signal, int timeoutMs);
+  std::optional<int> Stop(int signal, int timeoutMs) {
+    if (!process_.Started()) return std::nullopt;
+    process_.Signal(signal);
+    return process_.Wait(timeoutMs);
+  }
   // Waits for it to end by itself.
-  std::optional<int> Wait(int timeoutMs);
+  std::optional<int> Wait(int timeoutMs) { return process_.Wait(timeoutMs); }
   // What it printed on its error output up to its end.
-  const std::string& Errors() const { return errors_; }
+  const std::string& Errors() const { return process_.Errors(); }
 
  private:
-  void CollectErrors();
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int err_ = -1;
-  std::string pending_;
-  std::string errors_;
+  testsupport::ChildProcess process_;
 };
 
 // A path for a link in a fresh temporary directory, removed with it.

@@ -16,12 +16,13 @@
 #include "devsim/pty_process.h"
 #include "e2e_support.h"
 #include "package/image_class.h"
-#include "updater_process.h"
+#include "support/child_process.h"
 
 namespace isp::e2e {
 namespace {
 
 using devsim::pty::DevsimProcess;
+using testsupport::ChildProcess;
 
 constexpr int kStartMs = 10000;
 constexpr int kStepMs = 60000;
@@ -133,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace isp::e2e {
 namespace {
+
+using testsupport::ChildProcess;
 
 // A dialog open in the window when the program is asked to end is answered
 // as Cancel, so that the program ends instead of waiting for an operator who

@@ -1,4 +1,4 @@
-#include "updater_process.h"
+#include "support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-namespace isp::e2e {
+namespace isp::testsupport {
 
 namespace {
 
@@ -20,13 +20,24 @@ int MsLeft(Clock::time_point deadline) {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+void CloseIfOpen(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::string& errorFile,
                            const std::vector<std::string>& environment) {
   int out[2] = {-1, -1};
+  int err[2] = {-1, -1};
   if (::pipe2(out, O_CLOEXEC) != 0) return;
+  if (errorFile.empty() && ::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return;
+  }
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> pointers;
@@ -37,15 +48,20 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   if (pid_ == 0) {
     for (std::string& setting : settings) ::putenv(setting.data());
     const int in = ::open("/dev/null", O_RDONLY);
-    const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errTo =
+        errorFile.empty() ? err[1] : ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(in, STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
+    ::dup2(errTo, STDERR_FILENO);
     ::execv(pointers[0], pointers.data());
     ::_exit(127);
   }
   ::close(out[1]);
   out_ = out[0];
+  if (errorFile.empty()) {
+    ::close(err[1]);
+    err_ = err[0];
+  }
 }
 
 ChildProcess::~ChildProcess() {
@@ -54,6 +70,7 @@ ChildProcess::~ChildProcess() {
     Wait(2000);
   }
   CloseOutput();
+  CloseIfOpen(err_);
 }
 
 bool ChildProcess::WaitForOutput(const std::string& text, int timeoutMs) {
@@ -70,8 +87,7 @@ bool ChildProcess::WaitForOutput(const std::string& text, int timeoutMs) {
 }
 
 void ChildProcess::CloseOutput() {
-  if (out_ >= 0) ::close(out_);
-  out_ = -1;
+  CloseIfOpen(out_);
 }
 
 void ChildProcess::Signal(int signal) {
@@ -79,12 +95,14 @@ void ChildProcess::Signal(int signal) {
 }
 
 std::optional<int> ChildProcess::Wait(int timeoutMs) {
+  if (pid_ <= 0) return std::nullopt;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     int status = 0;
     const pid_t done = ::waitpid(pid_, &status, WNOHANG);
     if (done == pid_) {
       pid_ = -1;
+      CollectErrors();
       if (WIFEXITED(status)) return WEXITSTATUS(status);
       return std::nullopt;
     }
@@ -95,10 +113,22 @@ std::optional<int> ChildProcess::Wait(int timeoutMs) {
       pid_ = -1;
       return std::nullopt;
     }
-    // Keeps the pipe drained, unless the test closed it.
+    // Keeps the pipes drained, unless the test closed them.
     if (out_ >= 0) WaitForOutput("\x01never\x01", 0);
+    CollectErrors();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 
-}  // namespace isp::e2e
+void ChildProcess::CollectErrors() {
+  char chunk[256];
+  while (err_ >= 0) {
+    pollfd watch{err_, POLLIN, 0};
+    if (::poll(&watch, 1, 0) <= 0) return;
+    const ssize_t n = ::read(err_, chunk, sizeof chunk);
+    if (n <= 0) return;
+    errors_.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace isp::testsupport

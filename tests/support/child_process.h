@@ -6,19 +6,21 @@
 #include <string>
 #include <vector>
 
-namespace isp::e2e {
+namespace isp::testsupport {
 
-// A program run as a child process with its standard output on a pipe that
-// the test reads (and may close), its error output in a file and no input;
+// A program run as a child process with no input and its standard output on
+// a pipe that the test reads (and may close). Its error output goes to a
+// file when one is named, else to a second pipe gathered at its end.
 // `environment` ("NAME=value") is added to the test's own.
 class ChildProcess {
  public:
   ChildProcess(const std::string& program, const std::vector<std::string>& args,
-               const std::string& errorFile, const std::vector<std::string>& environment = {});
+               const std::string& errorFile = {}, const std::vector<std::string>& environment = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
+  bool Started() const { return pid_ > 0; }
   // Reads its output until `text` has appeared; false when it did not
   // within timeoutMs or the output ended first.
   bool WaitForOutput(const std::string& text, int timeoutMs);
@@ -29,11 +31,17 @@ class ChildProcess {
   // timeoutMs (it is then killed) or died of a signal.
   std::optional<int> Wait(int timeoutMs);
   const std::string& Output() const { return output_; }
+  // Its error output up to its end, when it goes to a pipe.
+  const std::string& Errors() const { return errors_; }
 
  private:
+  void CollectErrors();
+
   pid_t pid_ = -1;
   int out_ = -1;
+  int err_ = -1;
   std::string output_;
+  std::string errors_;
 };
 
-}  // namespace isp::e2e
+}  // namespace isp::testsupport
