@@ -20,7 +20,7 @@ std::string WallClockStamp() {
   return text;
 }
 
-void StatusLog::StepBegun(const std::string& text) {
+void StatusLog::StepBegun(StepKind, const std::string& text) {
   Flush();
   lineStamp_ = clock_();
   panel_.KWadd(text);

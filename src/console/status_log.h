@@ -30,11 +30,8 @@ class StatusLog final : public RunEvents {
   StatusLog(const StatusLog&) = delete;
   StatusLog& operator=(const StatusLog&) = delete;
 
-  void StepBegun(const std::string& text) override;
-  void Outcome(const std::string& word, int minWidth, std::uint8_t attributes) override {
-    panel_.KWstatus(word, minWidth, attributes);
-  }
-  void KWprogress(std::int32_t, std::int32_t, std::int32_t) override {}
+  void StepBegun(StepKind kind, const std::string& text) override;
+  void Outcome(Verdict verdict, const std::string& word) override { panel_.Outcome(verdict, word); }
   void Cleared() override;
   void PortInUse(const std::string& name) override;
   void RunEnded(ExitCode exitCode) override;

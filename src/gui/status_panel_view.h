@@ -34,12 +34,10 @@ class StatusPanelView final : public QWidget, public RunEvents {
   void Refresh();
 
   // --- RunEvents: the model has already taken each of these ---
-  void StepBegun(const std::string&) override { Changed(); }
-  void Outcome(const std::string&, int, std::uint8_t) override { Changed(); }
-  void KWprogress(std::int32_t, std::int32_t, std::int32_t) override { Changed(); }
+  void StepBegun(StepKind, const std::string&) override { Changed(); }
+  void Outcome(Verdict, const std::string&) override { Changed(); }
+  void Progress(std::int32_t, std::int32_t) override { Changed(); }
   void Cleared() override { Changed(); }
-  void PortInUse(const std::string&) override {}
-  void RunEnded(ExitCode) override {}
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/outcome_look.h"
 #include "shell/status_field.h"
 
 namespace isp {
@@ -49,6 +50,11 @@ void StatusPanel::KWstatus(const std::string& word, int minWidth, std::uint8_t a
   }
   progressShown_.reset();
   title_ = caption_;
+}
+
+void StatusPanel::Outcome(Verdict verdict, const std::string& word) {
+  const OutcomeLook look = LookOf(verdict);
+  KWstatus(word, look.minWidth, look.attributes);
 }
 
 void StatusPanel::KWprogress(std::int32_t done, std::int32_t total, std::int32_t minStep) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/run_events.h"
+#include "shell/panel_attributes.h"
 
 namespace isp {
 
@@ -20,6 +21,8 @@ class StatusPanel final : public RunEvents {
   static constexpr int kMaxCols = 255;
   static constexpr int kMaxRows = 256;
   static constexpr std::int32_t kNoPercent = -100;
+  // The points a percentage must grow by before the panel redraws it.
+  static constexpr std::int32_t kProgressStep = 1;
 
   // `cols` and `rows` as the front end measured them (cut to 1..255 and
   // 1..256); `caption` is the main window's caption that leads the title.
@@ -35,7 +38,7 @@ class StatusPanel final : public RunEvents {
   void KWstatus(const std::string& word, int minWidth, std::uint8_t attributes);
   // Shows done/total as a percentage at the right end of the current line
   // when it grew by at least minStep since the last one drawn there.
-  void KWprogress(std::int32_t done, std::int32_t total, std::int32_t minStep) override;
+  void KWprogress(std::int32_t done, std::int32_t total, std::int32_t minStep);
 
   // --- what a front end draws ---
   int Cols() const { return cols_; }
@@ -53,13 +56,13 @@ class StatusPanel final : public RunEvents {
   const std::string& Title() const { return title_; }
 
   // --- RunEvents ---
-  void StepBegun(const std::string& text) override { KWadd(text); }
-  void Outcome(const std::string& word, int minWidth, std::uint8_t attributes) override {
-    KWstatus(word, minWidth, attributes);
+  void StepBegun(StepKind, const std::string& text) override { KWadd(text); }
+  // The word in its verdict's look.
+  void Outcome(Verdict verdict, const std::string& word) override;
+  void Progress(std::int32_t done, std::int32_t total) override {
+    KWprogress(done, total, kProgressStep);
   }
   void Cleared() override { KWclear(); }
-  void PortInUse(const std::string&) override {}
-  void RunEnded(ExitCode) override {}
 
  private:
   struct Line {

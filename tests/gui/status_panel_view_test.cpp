@@ -198,9 +198,9 @@ TEST(StatusPanelView, EventsAfterTheModelHandOnItsTitle) {
   RunEventFanout events;
   events.Add(*rig.model);
   events.Add(rig.view);
-  events.StepBegun("Programming: 128 blocks");
-  events.KWprogress(1, 2, 1);
-  events.Outcome("ok", 4, attr::kPlain);
+  events.StepBegun(StepKind::kProgramming, "Programming: 128 blocks");
+  events.Progress(1, 2);
+  events.Outcome(Verdict::kOk, "ok");
   EXPECT_EQ(titles,
             (std::vector<std::string>{"ISP - Programming", "ISP - 50% - Programming", "ISP"}));
 }

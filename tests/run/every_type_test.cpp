@@ -74,7 +74,7 @@ TEST_P(EveryType, OlderProgramIsReplacedThenFoundTheSame) {
                                     "Programming", "Verifying", "Restarting", ""}));
   EXPECT_FALSE(rig.HasLine("Comparing")) << "the descriptions already differ";
   EXPECT_EQ(rig.WordsOf("", true), std::vector<std::string>{"program successfully updated"});
-  EXPECT_EQ(rig.events.lines.back().attributes.back(), attr::kSuccess);
+  EXPECT_EQ(rig.events.lines.back().verdicts.back(), Verdict::kSuccess);
   EXPECT_FALSE(rig.ShowedFailure());
   EXPECT_TRUE(rig.sim.op.questions.empty());
   EXPECT_TRUE(rig.Loader().Violations().empty());

@@ -187,9 +187,9 @@ TEST(StatusPanel, ProgressIsShownUntilAWordOrANewLine) {
 TEST(StatusPanel, TakesTheRunsEvents) {
   StatusPanel panel(12, 2);
   RunEvents& events = panel;
-  events.StepBegun("Erasing");
-  events.KWprogress(1, 2, 1);
-  events.Outcome("ok", 4, 0);
+  events.StepBegun(StepKind::kErase, "Erasing");
+  events.Progress(1, 2);
+  events.Outcome(Verdict::kOk, "ok");
   EXPECT_EQ(panel.LineText(1), "Erasing   ok");
   events.Cleared();
   EXPECT_EQ(panel.CurLine(), 0);
