@@ -20,6 +20,7 @@ void StatusPanel::KWclear() {
   for (auto& line : lines_) line = Line{};
   curLine_ = 0;
   progressShown_.reset();
+  Changed();
 }
 
 void StatusPanel::KWadd(const std::string& text) {
@@ -37,6 +38,7 @@ void StatusPanel::KWadd(const std::string& text) {
   lastPct_ = kNoPercent;
   progressShown_.reset();
   SetStepTitle(padded);
+  Changed();
 }
 
 void StatusPanel::KWstatus(const std::string& word, int minWidth, std::uint8_t attributes) {
@@ -50,6 +52,7 @@ void StatusPanel::KWstatus(const std::string& word, int minWidth, std::uint8_t a
   }
   progressShown_.reset();
   title_ = caption_;
+  Changed();
 }
 
 void StatusPanel::Outcome(Verdict verdict, const std::string& word) {
@@ -69,6 +72,11 @@ void StatusPanel::KWprogress(std::int32_t done, std::int32_t total, std::int32_t
   line.text = (rest + p).substr(0, width);
   progressShown_ = pct;
   SetStepTitle(p + " - " + rest);
+  Changed();
+}
+
+void StatusPanel::Changed() const {
+  for (const auto& observer : observers_) observer();
 }
 
 void StatusPanel::SetStepTitle(const std::string& text) {

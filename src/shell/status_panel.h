@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ namespace isp {
 // wide as the panel, with an attribute byte per character (attr:: bits), the
 // current line, the last percentage drawn on it and the application title
 // that follows the current step. The window and the console draw it; it
-// takes the run's events like any other consumer.
+// takes the run's events like any other consumer, and tells its observers
+// whenever what it shows has changed.
 class StatusPanel final : public RunEvents {
  public:
   static constexpr int kMaxCols = 255;
@@ -27,6 +29,11 @@ class StatusPanel final : public RunEvents {
   // `cols` and `rows` as the front end measured them (cut to 1..255 and
   // 1..256); `caption` is the main window's caption that leads the title.
   StatusPanel(int cols, int rows, std::string caption = "ISP");
+
+  // `onChange` is called after every change of what the panel shows (a
+  // progress report that draws nothing changes nothing). Observers are
+  // never removed: each lives as long as the panel.
+  void Observe(std::function<void()> onChange) { observers_.push_back(std::move(onChange)); }
 
   // Empties every line; no line is current.
   void KWclear();
@@ -72,6 +79,7 @@ class StatusPanel final : public RunEvents {
 
   // The caption, then " - " and `text` up to its first colon.
   void SetStepTitle(const std::string& text);
+  void Changed() const;
 
   std::string caption_;
   int cols_;
@@ -81,6 +89,7 @@ class StatusPanel final : public RunEvents {
   std::vector<Line> lines_;
   std::optional<std::int32_t> progressShown_;
   std::string title_;
+  std::vector<std::function<void()>> observers_;
 };
 
 }  // namespace isp
