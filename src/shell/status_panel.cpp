@@ -29,15 +29,13 @@ void StatusPanel::KWadd(const std::string& text) {
   } else {
     std::rotate(lines_.begin(), lines_.begin() + 1, lines_.end());
   }
-  std::string padded = text;
-  const auto width = static_cast<std::size_t>(cols_);
-  if (padded.size() < width) padded.resize(width, ' ');
   Line& line = lines_[curLine_ - 1];
-  line.text = padded.substr(0, width);
+  line.text = StatusLineText(text, cols_);
   line.attr.fill(0);
   lastPct_ = kNoPercent;
   progressShown_.reset();
-  SetStepTitle(padded);
+  // The title takes the whole text, padded with blanks to the width.
+  SetStepTitle(text.size() < line.text.size() ? line.text : text);
   Changed();
 }
 
@@ -46,7 +44,7 @@ void StatusPanel::KWstatus(const std::string& word, int minWidth, std::uint8_t a
   const std::string field = StatusField(word, minWidth, cols_);
   Line& line = lines_[curLine_ - 1];
   const auto width = static_cast<std::size_t>(cols_);
-  line.text = line.text.substr(0, width - field.size()) + field;
+  PutAtLineEnd(line.text, field);
   for (std::size_t c = width - field.size() + 1; c <= width; ++c) {
     line.attr[c] = attributes;
   }
@@ -69,7 +67,7 @@ void StatusPanel::KWprogress(std::int32_t done, std::int32_t total, std::int32_t
   Line& line = lines_[curLine_ - 1];
   const auto width = static_cast<std::size_t>(cols_);
   const std::string rest = line.text.substr(0, width - std::min(p.size(), width));
-  line.text = (rest + p).substr(0, width);
+  PutAtLineEnd(line.text, p);
   progressShown_ = pct;
   SetStepTitle(p + " - " + rest);
   Changed();
