@@ -195,6 +195,29 @@ TEST(StatusPanel, TakesTheRunsEvents) {
   EXPECT_EQ(panel.CurLine(), 0);
 }
 
+// A verdict decides the word's colours and its field, which the colours
+// show: a one-letter word takes four columns, the success line only the
+// word and its two blanks.
+TEST(StatusPanel, AnOutcomeTakesTheLookOfItsVerdict) {
+  const struct {
+    Verdict verdict;
+    std::string attrs;  // of the last four columns
+  } cases[] = {
+      {Verdict::kOk, "0000"},       // plain
+      {Verdict::kFailure, "9999"},  // bold red
+      {Verdict::kSuccess, "0aaa"},  // bold green
+      {Verdict::kCause, "1111"},    // red
+      {Verdict::kNone, "0000"},     // plain
+  };
+  for (const auto& c : cases) {
+    StatusPanel panel(12, 1);
+    panel.KWadd("Step");
+    static_cast<RunEvents&>(panel).Outcome(c.verdict, "x");
+    EXPECT_EQ(panel.LineText(1), "Step" + Blanks(7) + "x") << static_cast<int>(c.verdict);
+    EXPECT_EQ(Attrs(panel, 1).substr(8), c.attrs) << static_cast<int>(c.verdict);
+  }
+}
+
 TEST(StatusField, PlacesAWordAsThePanelDoes) {
   EXPECT_EQ(StatusField("ok", 4, 80), "  ok");
   EXPECT_EQ(StatusField("error", 4, 80), "  error");
