@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "run/run_events.h"
+#include "shell/panel_attributes.h"
 
 namespace isp {
 
