@@ -97,7 +97,7 @@ class ProgrammingRun {
       }
     }
     if (line.ChosenPort().empty()) {
-      link_.StopFlag = true;
+      link_.control().MarkStopped();
       return false;
     }
     return true;
@@ -253,7 +253,7 @@ class ProgrammingRun {
   }
 
   PassEnd Cancelled() {
-    link_.StopFlag = true;
+    link_.control().MarkStopped();
     return PassEnd::kEnd;
   }
 

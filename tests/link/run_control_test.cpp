@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
+
+#include "testkit/link_rig.h"
 
 namespace isp {
 namespace {
@@ -102,6 +106,105 @@ TEST(RunControl, OnlyWritingAndTheEndSequenceMustFinish) {
     EXPECT_EQ(control.Phase(), c.phase);
     EXPECT_EQ(control.RunMustFinish(), c.mustFinish);
   }
+}
+
+// The wait call on a link whose pacing has counted a slice, as in a running
+// tool, waiting for a "+" from the fake port.
+const std::vector<std::uint8_t> kPlus = {'+'};
+
+struct WaitRig : testkit::LinkRig {
+  static constexpr std::uint64_t kStart = 10000;
+
+  WaitRig() {
+    clock.AdvanceTo(kStart);
+    link.TimeSlice();
+  }
+  WaitEnd WaitForPlus(std::uint32_t ms, std::uint32_t floorMs = RunControl::kWaitFloorMs) {
+    return link.WaitUntil(
+        ms,
+        [this] {
+          std::uint8_t b = 0;
+          return link.ISPread(b) && b == '+';
+        },
+        floorMs);
+  }
+  std::uint64_t Elapsed() const { return clock.Now() - kStart; }
+};
+
+TEST(WaitUntil, EndsDoneTimedOutOrAborted) {
+  struct Case {
+    const char* name;
+    std::function<void(WaitRig&)> meanwhile;
+    std::uint32_t floorMs;
+    WaitEnd end;
+    bool stopped;
+    std::optional<std::uint32_t> remaining;  // the countdown left, where it is known
+    std::uint64_t endsBeforeMs;
+  };
+  const Case cases[] = {
+      {"the byte comes", [](WaitRig& r) { r.port.DeliverAfter(300, kPlus); },
+       RunControl::kWaitFloorMs, WaitEnd::kDone, false, std::nullopt, 310},
+      {"silence", [](WaitRig&) {}, RunControl::kWaitFloorMs, WaitEnd::kTimedOut, false,
+       std::nullopt, 1200},
+      {"a higher floor", [](WaitRig&) {}, 750, WaitEnd::kTimedOut, false, std::nullopt, 600},
+      {"Stop",
+       [](WaitRig& r) { r.clock.At(WaitRig::kStart + 300, [&r] { r.link.control().Stop(); }); },
+       RunControl::kWaitFloorMs, WaitEnd::kAborted, true, 0, 310},
+      {"no floor: the countdown runs out", [](WaitRig&) {}, RunControl::kNoFloor, WaitEnd::kAborted,
+       false, 1, 1400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WaitRig rig;
+    c.meanwhile(rig);
+    EXPECT_EQ(rig.WaitForPlus(1200, c.floorMs), c.end);
+    const RunControl& control = rig.link.control();
+    EXPECT_EQ(control.Aborted(), c.end == WaitEnd::kAborted);
+    EXPECT_EQ(control.Stopped(), c.stopped);
+    if (c.end == WaitEnd::kTimedOut) {
+      EXPECT_FALSE(control.AboveFloor(c.floorMs));
+    }
+    if (c.remaining) {
+      EXPECT_EQ(control.RemainingMs(), *c.remaining);
+    }
+    EXPECT_LT(rig.Elapsed(), c.endsBeforeMs);
+  }
+}
+
+TEST(WaitUntil, AWaitBegunAbortedTakesNoStep) {
+  WaitRig rig;
+  rig.port.Deliver(kPlus);
+  rig.link.control().Abort();
+  const int turns = rig.clock.messageTurns;
+  EXPECT_EQ(rig.WaitForPlus(1200), WaitEnd::kAborted);
+  EXPECT_EQ(rig.clock.messageTurns, turns);
+  EXPECT_EQ(rig.Elapsed(), 0u);
+  std::uint8_t b = 0;
+  EXPECT_TRUE(rig.link.ISPread(b)) << "the byte is left for later";
+}
+
+// A wait's own step may end the run (an unattended bound): that wins over
+// what the step saw.
+TEST(WaitUntil, AnAbortWinsOverWhatTheStepSaw) {
+  WaitRig rig;
+  EXPECT_EQ(rig.link.WaitUntil(1200,
+                               [&rig] {
+                                 rig.link.control().RunOut();
+                                 return true;
+                               }),
+            WaitEnd::kAborted);
+}
+
+// Waits on the countdown already armed share it: the second ends when the
+// first one's time is used up, not a whole countdown later.
+TEST(WaitUntil, WaitsOnTheArmedCountdownShareIt) {
+  WaitRig rig;
+  rig.port.DeliverAfter(700, kPlus);
+  rig.link.control().Arm(1200);
+  std::uint8_t b = 0;
+  EXPECT_EQ(rig.link.WaitForByte(b), WaitEnd::kDone);
+  EXPECT_EQ(rig.link.WaitForByte(b), WaitEnd::kTimedOut);
+  EXPECT_LT(rig.Elapsed(), 1200u);
 }
 
 }  // namespace

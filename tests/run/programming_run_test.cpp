@@ -44,7 +44,7 @@ TEST(ProgrammingRun, CancelledPortDialogStopsWithTheExitCodeUnchanged) {
   ASSERT_EQ(rig.op.portRequests.size(), 1u);
   EXPECT_EQ(rig.op.portRequests[0].ports, std::vector<std::string>{"COM1"});
   EXPECT_FALSE(rig.op.portRequests[0].offerDirect);
-  EXPECT_TRUE(rig.sim.link.StopFlag);
+  EXPECT_TRUE(rig.sim.link.control().Stopped());
   EXPECT_EQ(rig.ExitCode(), 5);
   EXPECT_EQ(rig.session.portOptions, PortOptions{});
   EXPECT_FALSE(rig.session.manualProgramSelect);
@@ -159,7 +159,7 @@ TEST(ProgrammingRun, CancelledProgramDialogEndsTheClick) {
     EXPECT_EQ(rig.sim.op.choiceRequests.size(), 1u);
     EXPECT_EQ(rig.ExitCode(), exitCodeBefore);
     EXPECT_EQ(rig.session.chosenProg, 0);
-    EXPECT_TRUE(rig.sim.link.StopFlag);
+    EXPECT_TRUE(rig.sim.link.control().Stopped());
   }
 }
 
@@ -181,7 +181,7 @@ TEST(ProgrammingRun, CardAddressChosenAndShown) {
   cancelled.Run();
   EXPECT_TRUE(cancelled.Lines().empty());
   EXPECT_EQ(cancelled.ExitCode(), 0);
-  EXPECT_TRUE(cancelled.sim.link.StopFlag) << "a cancelled choice ends the click";
+  EXPECT_TRUE(cancelled.sim.link.control().Stopped()) << "a cancelled choice ends the click";
 
   RunRig restart(setup, {FileFor(15)});
   restart.Auto();
@@ -293,7 +293,7 @@ TEST(ProgrammingRun, AutomationAroundTheRun) {
   rig.Run();
   EXPECT_EQ(rig.ExitCode(), 6);
   EXPECT_TRUE(rig.session.quitWhenDone);
-  EXPECT_EQ(rig.sim.link.WaitCount, 0u);
+  EXPECT_EQ(rig.sim.link.control().RemainingMs(), 0u);
   ASSERT_GE(rig.window.allDisables.size(), 2u);
   EXPECT_TRUE(rig.window.allDisables.front()) << "Stop not offered in automation";
   EXPECT_EQ(rig.window.windowDisabled, 1);

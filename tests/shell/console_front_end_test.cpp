@@ -135,7 +135,7 @@ TEST(ConsoleFrontEnd, EndRequestStopsARunOnlyBeforeItWrites) {
     rig.duringRun = [&] {
       c.reachPhase(rig, endSequence);
       ConsoleEndRequest(rig.shell, rig.handler, endSequence, err);
-      stopFlag = rig.link.StopFlag;
+      stopFlag = rig.link.control().Stopped();
     };
     rig.Run();
     EXPECT_EQ(stopFlag, c.stopped);
@@ -150,7 +150,7 @@ TEST(ConsoleFrontEnd, EndRequestOutsideARunOnlyAsksToEnd) {
   std::ostringstream err;
   ConsoleEndRequest(rig.shell, rig.handler, endSequence, err);
   EXPECT_TRUE(rig.session.endRequested);
-  EXPECT_FALSE(rig.link.StopFlag);
+  EXPECT_FALSE(rig.link.control().Stopped());
   // The session then makes no run of its own.
   rig.Run();
   EXPECT_TRUE(rig.portsAtRun.empty());
