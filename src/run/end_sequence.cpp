@@ -34,6 +34,7 @@ EndSequenceEnd EndSequence(RunContext& c, RunState& s) {
   RunEvents& events = c.events;
   Session& session = c.session;
 
+  link.control().EnterPhase(RunPhase::kEndSequence);
   events.StepBegun("Restarting");
   if (link.ISPexec(kRestart, false) == WaitEnd::kAborted) return EndSequenceEnd::kEndRun;
   ShowOk(events);

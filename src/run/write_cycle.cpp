@@ -128,6 +128,7 @@ class WriteCycleRun {
 
   PassEnd Pass() {
     s_.writeStarted = true;
+    link_.control().EnterPhase(RunPhase::kWriting);
     c_.window.AllDisable(true);
     c_.window.DisableWindow();
     if (info_.HasOptionBytes()) {

@@ -3,7 +3,6 @@
 namespace isp {
 
 void WindowState::AllDisable(bool stopInactive) {
-  ++runDisables_;
   controls_.program = false;
   controls_.stop = !stopInactive;
   controls_.manualBox = false;

@@ -58,17 +58,9 @@ class WindowState final : public RunWindow, public RunEvents {
   // A click on Program is being handled. A request to end the program while
   // one is, even one that offers no Stop (an automatic run, the write
   // cycle), is refused, so that nothing ends a write half done.
-  void SetRunInProgress(bool inProgress) {
-    runInProgress_ = inProgress;
-    runDisables_ = 0;
-  }
+  void SetRunInProgress(bool inProgress) { runInProgress_ = inProgress; }
   bool RunInProgress() const { return runInProgress_; }
   bool CloseAllowed() const { return !runInProgress_; }
-
-  // The run in progress has begun its write cycle: a run calls AllDisable
-  // as it starts and again as each write cycle begins, so a second call
-  // before the run ends marks it. True until the run ends.
-  bool WriteCycleBegun() const { return runDisables_ > 1; }
 
   // --- RunEvents: only the port reaches the window's status bar ---
   void PortInUse(const std::string& name) override { portPanel_ = " " + name; }
@@ -76,7 +68,7 @@ class WindowState final : public RunWindow, public RunEvents {
   void Outcome(const std::string&, int, std::uint8_t) override {}
   void KWprogress(std::int32_t, std::int32_t, std::int32_t) override {}
   void Cleared() override {}
-  void RunEnded(ExitCode) override { runDisables_ = 0; }
+  void RunEnded(ExitCode) override {}
 
  private:
   Session& session_;
@@ -87,7 +79,6 @@ class WindowState final : public RunWindow, public RunEvents {
   WindowControls controls_;
   std::string portPanel_;
   bool runInProgress_ = false;
-  int runDisables_ = 0;  // AllDisable calls since the run began
 };
 
 }  // namespace isp

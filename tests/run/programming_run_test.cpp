@@ -269,6 +269,32 @@ TEST(ProgrammingRun, DefaultSettingsRestoredAfterTheUpdate) {
   }
 }
 
+// The run tells the shell how far it is: before writing Stop may end it;
+// from the write cycle and from the restart command on it must run to its
+// end; idle after. A run that writes nothing goes from the first to the last.
+TEST(ProgrammingRun, PhasesFollowTheRun) {
+  for (const bool writes : {true, false}) {
+    SCOPED_TRACE(writes ? "writes" : "declined");
+    RunRig rig(SetupFor({}), {FileFor(kKeypad)});
+    rig.sim.op.answers = {writes};  // "Continue ?"
+    std::vector<RunPhase> phases;
+    rig.events.onStep = [&](const std::string& step) {
+      if (step == "Starting ISP mode" || step == "Erasing" || step == "Restarting") {
+        phases.push_back(rig.sim.link.control().Phase());
+      }
+    };
+    OperatorPrepares(rig);
+    rig.Run();
+
+    EXPECT_EQ(rig.ExitCode(), writes ? 6 : 4);
+    const std::vector<RunPhase> expected =
+        writes ? std::vector{RunPhase::kBeforeWriting, RunPhase::kWriting, RunPhase::kEndSequence}
+               : std::vector{RunPhase::kBeforeWriting, RunPhase::kEndSequence};
+    EXPECT_EQ(phases, expected);
+    EXPECT_EQ(rig.sim.link.control().Phase(), RunPhase::kIdle);
+  }
+}
+
 // In automation a device switched off and on by nobody does not keep the
 // run waiting: the wait ends after its bound, and the run with 3.
 TEST(ProgrammingRun, UnattendedRunDoesNotWaitForeverForAPowerCycle) {
