@@ -1,0 +1,100 @@
+#include "harness_run.h"
+
+namespace isp::wingui {
+
+namespace {
+
+constexpr int kBlocks = 128;
+constexpr std::uint32_t kEntryWaitMs = 6000;
+
+// Waits `ms` as the run's timed waits do. True when the wait ran its course;
+// false when it was stopped or (with `timesOut`) ran out as a wait for a
+// reply that never comes.
+bool Pause(Link& link, std::uint32_t ms, bool timesOut = false) {
+  // A timed wait ends when its countdown falls below the floor.
+  link.WaitCount = ms + Link::kWaitFloorMs;
+  while (!link.AbortFlag && link.WaitCount >= Link::kWaitFloorMs) link.TimeSlice();
+  if (link.AbortFlag) return false;
+  if (timesOut) {
+    link.AbortFlag = true;
+    return false;
+  }
+  link.WaitCount = 0;
+  return true;
+}
+
+bool ChoosePort(HarnessRunParts& p) {
+  if (!p.link.line().ChosenPort().str().empty()) return true;
+  PortRequest request;
+  request.current = p.session.portOptions;
+  const auto choice = p.op.ChoosePort(request);
+  if (!choice || choice->port.empty()) {
+    p.session.manualProgramSelect = false;
+    p.ports.ChooseNone();
+    p.link.StopFlag = true;
+    return false;
+  }
+  p.session.portOptions = choice->options;
+  p.link.line().SetChosenPort(ShortStr(choice->port));
+  return true;
+}
+
+bool Step(HarnessRunParts& p, const char* text, std::uint32_t ms, const char* word = "ok") {
+  p.events.StepBegun(text);
+  if (!Pause(p.link, ms)) return false;
+  p.events.Outcome(word, 4, attr::kPlain);
+  return true;
+}
+
+}  // namespace
+
+void HarnessRun(HarnessRunParts& p) {
+  p.window.AllDisable(p.session.autoMode);
+  p.session.contactFlag = false;
+  p.loader.OpenFile(p.program, "", 0);
+  if (p.program.devType == 0) {
+    p.session.exitCode = ExitCode::kNoProgram;
+    return;
+  }
+  if (!ChoosePort(p)) return;
+  p.events.PortInUse(p.link.line().ChosenPort().str());
+  p.session.exitCode = ExitCode::kNothingWritten;
+  p.events.StepBegun("Starting ISP mode");
+  if (!Pause(p.link, p.device == HarnessDevice::kSilent ? kEntryWaitMs : 1200,
+             p.device == HarnessDevice::kSilent)) {
+    return;
+  }
+  p.session.contactFlag = true;
+  p.events.Outcome("ok", 4, attr::kPlain);
+  if (!Step(p, "ISP module version: 1.06", 300)) return;
+  if (!Step(p, "Device:  LCD keypad v1.05 2026-06-01", 300, "")) return;
+  if (!Step(p, "File:    LCD keypad v1.06 2026-12-15", 300, "")) return;
+  if (!Step(p, "Comparing", 600, "new")) return;
+  p.session.exitCode = ExitCode::kNotCompleted;
+  if (!p.session.autoMode && !p.op.AskUser("Continue ?", AskKind::kConfirmation)) return;
+
+  // The write cycle: no Stop, no input.
+  p.window.AllDisable(true);
+  p.window.DisableWindow();
+  if (!Step(p, "Erasing", 500) || !Step(p, "Blank checking", 500)) return;
+  p.events.StepBegun("Programming");
+  for (int block = 0; block <= kBlocks; ++block) {
+    p.events.KWprogress(block, kBlocks, 1);
+    if (block < kBlocks && !Pause(p.link, p.blockMs)) return;
+  }
+  p.events.Outcome("ok", 4, attr::kPlain);
+  p.events.StepBegun("Verifying");
+  if (!Pause(p.link, 800)) return;
+  if (p.device == HarnessDevice::kFailsVerify) {
+    p.events.Outcome("error", 4, attr::kError);
+    return;
+  }
+  p.events.Outcome("ok", 4, attr::kPlain);
+  if (!Step(p, "Restarting", 400)) return;
+  p.events.StepBegun("");
+  p.events.Outcome("program successfully updated", 0, attr::kSuccess);
+  p.session.exitCode = ExitCode::kWritten;
+  if (p.session.autoMode) p.session.quitWhenDone = true;
+}
+
+}  // namespace isp::wingui
