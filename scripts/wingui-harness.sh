@@ -10,7 +10,8 @@
 #   3-run.png          a run in progress: programming, with its progress
 #   4-updated.png      the end of that run: "program successfully updated"
 #   5-failed.png       an automatic run whose verification fails: "error"
-#   6-stopped.png      Escape during the entry wait: no "?" on the line
+#   6-stopped.png      Escape during the entry wait: no "?" on the line; Ctrl+P
+#                      then asks for a port again
 # Each picture has a .txt beside it with the titles of the windows shown.
 # Uses build/ (or $BUILD_DIR) for the Linux isp-pack, building it there
 # when it is missing.
@@ -186,6 +187,12 @@ xdotool key Escape
 # at once.
 sleep 1
 shoot 6-stopped
+# The command line's port served its run only: Ctrl+P asks for a port.
+xdotool key ctrl+p
+dialog=$(window_titled '^Choose port$')
+xdotool windowfocus --sync "$dialog"
+xdotool key Escape
+wait_until "! xdotool search --onlyvisible --name '^Choose port$' >/dev/null 2>&1"
 close_window "$main"
 wait_until "[ -f '$work/stopped.rc' ]"
 

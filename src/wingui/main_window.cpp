@@ -1,6 +1,7 @@
 #include "wingui/main_window.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "shell/button_icon_names.h"
@@ -53,11 +54,23 @@ MainWindow::MainWindow() : dpi_(kDesignDpi) {
   CreateWindowOf(L"IspMainWindow", WS_EX_CONTROLPARENT, kWindowStyle, nullptr,
                  RECT{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT});
   SetTitle("ISP");
+  ShowProgramIcon();
   dpi_ = WindowDpi(Handle());
   dialogFont_ = DialogFont(dpi_);
   versionFont_ = VersionFont(dpi_);
   MakeControls();
   Layout(dpi_);
+}
+
+void MainWindow::ShowProgramIcon() {
+  // The Program button's picture stands for the program in the title bar
+  // and on the taskbar; shared icons of the system's sizes need no freeing.
+  for (const auto& [kind, width, height] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
+                                            std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
+    const HANDLE picture = LoadImageW(GetModuleHandleW(nullptr), L"IA_PROG", IMAGE_ICON,
+                                      GetSystemMetrics(width), GetSystemMetrics(height), LR_SHARED);
+    SendMessageW(Handle(), WM_SETICON, kind, reinterpret_cast<LPARAM>(picture));
+  }
 }
 
 void MainWindow::MakeControls() {

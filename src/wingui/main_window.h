@@ -64,6 +64,7 @@ class MainWindow final : public WindowObject {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void ShowProgramIcon();
   void MakeControls();
   // Places every control and gives it the fonts of `dpi`.
   void Layout(int dpi);
