@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
   // A run that the operator started, waiting for the device.
   parts.window.show();
   window.AllDisable(false);
-  events.StepBegun("Starting ISP mode");
+  events.StepBegun(isp::StepKind::kEntry, "Starting ISP mode");
   SilentWait(link, 1.0);  // the window comes up
 
   std::printf("platform %s, line %s, pacing step Link::TimeSlice within Link::WaitForByte\n",

@@ -94,8 +94,8 @@ class StampedSteps final : public testkit::RecordingEvents {
       : nowMs_(std::move(nowMs)), ledger_(ledger) {}
   std::vector<StepMark> marks;
 
-  void StepBegun(const std::string& text) override {
-    RecordingEvents::StepBegun(text);
+  void StepBegun(StepKind kind, const std::string& text) override {
+    RecordingEvents::StepBegun(kind, text);
     marks.push_back({text, nowMs_(), ledger_.Mark(), ledger_.Baud()});
   }
 

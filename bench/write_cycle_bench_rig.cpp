@@ -132,8 +132,8 @@ CycleFigure MeasureCycle(const StampedSteps& steps, double flashMs) {
   const auto erases =
       std::count_if(first, end, [](const StepMark& m) { return m.text == kErasing; });
   const bool failed = std::any_of(steps.lines.begin(), steps.lines.end(), [](const auto& line) {
-    return std::find(line.attributes.begin(), line.attributes.end(), attr::kError) !=
-           line.attributes.end();
+    return std::find(line.verdicts.begin(), line.verdicts.end(), Verdict::kFailure) !=
+           line.verdicts.end();
   });
   figure.onePass = erases == 1 && !failed;
   const bool steady =

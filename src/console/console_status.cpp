@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/outcome_look.h"
+#include "shell/panel_attributes.h"
 #include "shell/status_field.h"
 
 namespace isp {
@@ -35,7 +37,7 @@ void ConsoleStatus::BreakLine() {
   lineOpen_ = false;
 }
 
-void ConsoleStatus::StepBegun(const std::string& text) {
+void ConsoleStatus::StepBegun(StepKind, const std::string& text) {
   BreakLine();
   panel_.KWadd(text);
   plainPct_ = StatusPanel::kNoPercent;
@@ -47,9 +49,9 @@ void ConsoleStatus::StepBegun(const std::string& text) {
   }
 }
 
-void ConsoleStatus::Outcome(const std::string& word, int minWidth, std::uint8_t attributes) {
+void ConsoleStatus::Outcome(Verdict verdict, const std::string& word) {
   if (panel_.CurLine() == 0) return;
-  panel_.KWstatus(word, minWidth, attributes);
+  panel_.Outcome(verdict, word);
   if (style_.terminal) {
     DrawLine();
     return;
@@ -57,13 +59,13 @@ void ConsoleStatus::Outcome(const std::string& word, int minWidth, std::uint8_t 
   // After a question the line goes on below it.
   if (!lineOpen_) out_ << "...";
   lineOpen_ = true;
-  out_ << TrimRight(StatusField(word, minWidth, panel_.Cols())) << std::flush;
+  out_ << TrimRight(StatusField(word, LookOf(verdict).minWidth, panel_.Cols())) << std::flush;
 }
 
-void ConsoleStatus::KWprogress(std::int32_t done, std::int32_t total, std::int32_t minStep) {
+void ConsoleStatus::Progress(std::int32_t done, std::int32_t total) {
   if (panel_.CurLine() == 0) return;
   const std::int32_t before = panel_.LastPct();
-  panel_.KWprogress(done, total, minStep);
+  panel_.Progress(done, total);
   if (panel_.LastPct() == before) return;
   if (style_.terminal) {
     DrawLine();

@@ -34,9 +34,9 @@ class ConsoleStatus final : public RunEvents {
   void BreakLine();
 
   // --- RunEvents ---
-  void StepBegun(const std::string& text) override;
-  void Outcome(const std::string& word, int minWidth, std::uint8_t attributes) override;
-  void KWprogress(std::int32_t done, std::int32_t total, std::int32_t minStep) override;
+  void StepBegun(StepKind kind, const std::string& text) override;
+  void Outcome(Verdict verdict, const std::string& word) override;
+  void Progress(std::int32_t done, std::int32_t total) override;
   void Cleared() override;
   void PortInUse(const std::string& name) override;
   void RunEnded(ExitCode exitCode) override;

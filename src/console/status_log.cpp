@@ -6,6 +6,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "shell/outcome_look.h"
+#include "shell/status_field.h"
+
 namespace isp {
 
 std::string WallClockStamp() {
@@ -20,15 +23,16 @@ std::string WallClockStamp() {
   return text;
 }
 
-void StatusLog::StepBegun(const std::string& text) {
+void StatusLog::StepBegun(StepKind, const std::string& text) {
   Flush();
   lineStamp_ = clock_();
-  panel_.KWadd(text);
+  line_ = StatusLineText(text, kColumns);
 }
 
-void StatusLog::Cleared() {
-  Flush();
-  panel_.KWclear();
+void StatusLog::Outcome(Verdict verdict, const std::string& word) {
+  // A word after its line was written has nowhere to go.
+  if (lineStamp_.empty()) return;
+  PutAtLineEnd(line_, StatusField(word, LookOf(verdict).minWidth, kColumns));
 }
 
 void StatusLog::PortInUse(const std::string& name) {
@@ -43,8 +47,8 @@ void StatusLog::RunEnded(ExitCode exitCode) {
 }
 
 void StatusLog::Flush() {
-  if (!lineStamp_.empty() && panel_.CurLine() != 0) {
-    std::string text = panel_.LineText(panel_.CurLine());
+  if (!lineStamp_.empty()) {
+    std::string text = line_;
     text.erase(text.find_last_not_of(' ') + 1);
     Write(lineStamp_, text);
   }

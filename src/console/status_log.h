@@ -5,24 +5,25 @@
 #include <string>
 
 #include "run/run_events.h"
-#include "shell/status_panel.h"
 
 namespace isp {
 
 // The local wall-clock time, "yyyy-mm-dd hh:mm:ss.mmm".
 std::string WallClockStamp();
 
-// The status lines appended to a log, each with the time its step began, as
-// the window's panel shows them (outcome words at the right end), written
-// once the line is complete: when the next begins, at Flush, or at the end.
-// The port of each run and each run's exit code go on lines of their own.
-// It sees only the run's events, never a package secret.
+// The status lines appended to a log, each with the time its step began:
+// the step's text with its outcome words at the right end of kColumns
+// columns, laid out as the panel lays out a line, written once the line is
+// complete: when the next begins, at Flush, or at the end. The port of each
+// run and each run's exit code go on lines of their own. It sees only the
+// run's events, never a package secret.
 //
 // A log that cannot be written (a full disk) does not disturb the run: the
 // failure is reported once, with its reason, and nothing more is written.
 class StatusLog final : public RunEvents {
  public:
   using Clock = std::function<std::string()>;
+  static constexpr int kColumns = 80;
 
   explicit StatusLog(std::ostream& out, Clock clock = WallClockStamp)
       : out_(out), clock_(std::move(clock)) {}
@@ -30,12 +31,9 @@ class StatusLog final : public RunEvents {
   StatusLog(const StatusLog&) = delete;
   StatusLog& operator=(const StatusLog&) = delete;
 
-  void StepBegun(const std::string& text) override;
-  void Outcome(const std::string& word, int minWidth, std::uint8_t attributes) override {
-    panel_.KWstatus(word, minWidth, attributes);
-  }
-  void KWprogress(std::int32_t, std::int32_t, std::int32_t) override {}
-  void Cleared() override;
+  void StepBegun(StepKind kind, const std::string& text) override;
+  void Outcome(Verdict verdict, const std::string& word) override;
+  void Cleared() override { Flush(); }
   void PortInUse(const std::string& name) override;
   void RunEnded(ExitCode exitCode) override;
 
@@ -55,7 +53,7 @@ class StatusLog final : public RunEvents {
 
   std::ostream& out_;
   Clock clock_;
-  StatusPanel panel_{80, 1};
+  std::string line_;       // the pending line, kColumns wide
   std::string lineStamp_;  // when the pending line began; empty: none pending
   std::string endStamp_;   // when the pending exit code came; empty: none pending
   ExitCode exitCode_ = ExitCode::kNoRun;

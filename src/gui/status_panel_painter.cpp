@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "run/run_events.h"
+#include "shell/panel_attributes.h"
 #include "shell/panel_palette.h"
 
 namespace isp {

@@ -11,8 +11,9 @@ StatusPanelView::StatusPanelView(QWidget* parent) : QWidget(parent), font_(Statu
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void StatusPanelView::SetModel(const StatusPanel* model) {
+void StatusPanelView::SetModel(StatusPanel* model) {
   model_ = model;
+  if (model != nullptr) model->Observe([this] { Changed(); });
   Refresh();
 }
 

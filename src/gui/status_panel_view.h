@@ -6,25 +6,26 @@
 #include <string>
 
 #include "gui/panel_look.h"
-#include "run/run_events.h"
 #include "shell/status_panel.h"
 
 namespace isp {
 
 // The status panel on screen: draws a StatusPanel model in the panel's
-// fixed-pitch cells. Put it among the run's event consumers after the model:
-// each event then redraws the panel at once (the run keeps the thread busy
-// between its waits) and hands the model's title to the title handler, so
-// that the window and its taskbar button show the current step.
-class StatusPanelView final : public QWidget, public RunEvents {
+// fixed-pitch cells. It observes the model: every change redraws the panel
+// at once (the run keeps the thread busy between its waits) and hands the
+// model's title to the title handler, so that the window and its taskbar
+// button show the current step.
+class StatusPanelView final : public QWidget {
  public:
   explicit StatusPanelView(QWidget* parent = nullptr);
 
   // The cells this widget's size holds in the panel's font; make the model
   // with its cols and rows once the widget has its size.
   PanelGrid Grid() const { return MeasurePanelGrid(font_, size()); }
-  // The model to draw (not owned); none draws an empty panel.
-  void SetModel(const StatusPanel* model);
+  // The model to draw and observe, set once (not owned; it calls this view
+  // on every change, so the view lives at least as long as the model).
+  // None draws an empty panel.
+  void SetModel(StatusPanel* model);
   void SetTitleHandler(std::function<void(const std::string&)> handler) {
     onTitle_ = std::move(handler);
   }
@@ -32,14 +33,6 @@ class StatusPanelView final : public QWidget, public RunEvents {
   PanelColours Colours() const;
   // Draws the model now, without waiting for the event loop.
   void Refresh();
-
-  // --- RunEvents: the model has already taken each of these ---
-  void StepBegun(const std::string&) override { Changed(); }
-  void Outcome(const std::string&, int, std::uint8_t) override { Changed(); }
-  void KWprogress(std::int32_t, std::int32_t, std::int32_t) override { Changed(); }
-  void Cleared() override { Changed(); }
-  void PortInUse(const std::string&) override {}
-  void RunEnded(ExitCode) override {}
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -21,7 +21,6 @@ WindowFrontEnd::WindowFrontEnd(WindowParts& parts, ShellContext& shell, ProgramH
                                RunEventFanout& events)
     : parts_(parts), shell_(shell), handler_(handler) {
   events.Add(parts_.panel);
-  events.Add(*parts_.window.Panel());
 
   MainWindow& window = parts_.window;
   window.SetProgramHandler([this] { ProgramClicked(); });

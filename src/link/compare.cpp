@@ -90,7 +90,8 @@ ComparisonResult Compare_uP(Link& link, StatusLines& status, std::span<const std
       return result;
     }
     ++result.passes;
-    status.StepBegun(request.title);
+    status.StepBegun(request.verify ? StepKind::kVerification : StepKind::kComparison,
+                     request.title);
     link.ISPtiming(kTimingCount);
     if (link.AbortFlag) return result;
 
@@ -119,7 +120,7 @@ ComparisonResult Compare_uP(Link& link, StatusLines& status, std::span<const std
             difference = true;
           }
         }
-        status.KWprogress(block, lastBlock, 1);
+        status.Progress(block, lastBlock);
       }
       if (!valid) {
         if (!Recover(link)) return result;

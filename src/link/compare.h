@@ -30,6 +30,7 @@ struct ComparisonRequest {
   // The status line of each pass: "Comparing" or "Verifying".
   std::string title;
   // After a write: the device's program must equal the image everywhere.
+  // Its passes are verification steps, the others comparison steps.
   bool verify = false;
   // A pass ends when a block got no valid reply in five tries and the next
   // pass starts from the first block; 0 allows any number of passes.

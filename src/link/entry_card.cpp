@@ -17,8 +17,6 @@ constexpr std::uint8_t kFoundMark = 128;
 // A reply ends after this much silence; a request is unanswered after the longer.
 constexpr std::uint16_t kReplyEndsMs = 150;
 constexpr std::uint16_t kUnansweredMs = 600;
-// The address being asked, as the status word of the current line.
-constexpr int kAddressWidth = 4;
 
 // What one address says within a listening period.
 class CardListener {
@@ -80,7 +78,7 @@ bool ScanCards(Link& link, EntryState& state, const CardEntry& card, StatusSink&
     // With two request words each address is asked with both before the scan moves on.
     if (next && scan && (!alternating || addr == EntryState::kEveryCardAddress || advance)) ++addr;
     if (addr >= kAddressCount) break;
-    if (scan) status.Outcome("#" + std::to_string(addr), kAddressWidth, 0);
+    if (scan) status.Outcome(Verdict::kNone, "#" + std::to_string(addr));
     if (!listener.Listen(addr)) return false;
     next = false;
     if (listener.Answered(addr)) {

@@ -112,8 +112,8 @@ bool Link::AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::string
   bool came = false;
   do {
     if (showProgress) {
-      progress_.KWprogress(static_cast<std::int32_t>(waitMs - WaitCount),
-                           static_cast<std::int32_t>(waitMs), 1);
+      progress_.Progress(static_cast<std::int32_t>(waitMs - WaitCount),
+                         static_cast<std::int32_t>(waitMs));
     }
     TimeSlice();
     came = ISPread(reply);

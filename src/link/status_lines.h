@@ -3,16 +3,17 @@
 #include <string>
 
 #include "link/progress_sink.h"
+#include "link/step_kind.h"
 
 namespace isp {
 
-// The status panel as the link's longer routines use it: besides the word at
-// the end of the current line and its progress, they open lines of their own
-// (every comparison pass is one line).
+// The status lines as the link's longer routines use them: besides the word
+// at the end of the current line and its progress, they begin steps of their
+// own (every comparison pass is one).
 class StatusLines : public StatusSink {
  public:
-  // A new status line with this text (may be empty).
-  virtual void StepBegun(const std::string& text) = 0;
+  // A step begins: its kind, and the text of its line (may be empty).
+  virtual void StepBegun(StepKind /*kind*/, const std::string& /*text*/) {}
 };
 
 }  // namespace isp

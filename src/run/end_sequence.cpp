@@ -32,7 +32,7 @@ EndSequenceEnd EndSequence(RunContext& c, RunState& s) {
   RunEvents& events = c.events;
   Session& session = c.session;
 
-  events.StepBegun("Restarting");
+  events.StepBegun(StepKind::kRestart, "Restarting");
   link.ISPexec(kRestart, false);
   if (link.AbortFlag) return EndSequenceEnd::kEndRun;
   ShowOk(events);
@@ -54,8 +54,8 @@ EndSequenceEnd EndSequence(RunContext& c, RunState& s) {
       s.afterModuleUpdate = true;
       return EndSequenceEnd::kRestartRun;
     }
-    events.StepBegun("");
-    events.Outcome("program successfully updated", 0, attr::kSuccess);
+    events.StepBegun(StepKind::kResult, "");
+    events.Outcome(Verdict::kSuccess, "program successfully updated");
 
     if (OffersDefaults(c.program)) {
       if (!session.autoDefault && !session.autoMode) {
@@ -65,11 +65,11 @@ EndSequenceEnd EndSequence(RunContext& c, RunState& s) {
         }
       }
       if (session.autoDefault) {
-        events.StepBegun("Restoring default settings");
+        events.StepBegun(StepKind::kDefaultSettings, "Restoring default settings");
         if (RestoreDefaults(link)) {
-          events.Outcome("ok", 0, attr::kPlain);
+          events.Outcome(Verdict::kOk, "ok");
         } else {
-          events.Outcome("error", 0, attr::kError);
+          events.Outcome(Verdict::kFailure, "error");
         }
         link.WaitCount = kAfterRestoreWaitMs;
         while (link.WaitCount >= kAfterRestoreFloorMs && !link.AbortFlag) link.TimeSlice();

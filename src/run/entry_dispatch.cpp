@@ -55,7 +55,7 @@ EntryResult EnterIspMode(Link& link, RunEvents& events, const EntryContext& cont
   const bool replug = row.usbModule && !context.restartMode;
   if (!row.usbModule || replug) {
     if (!ReadyExchange(link, !row.usbModule)) return result;
-    events.Outcome(ReadyWord(row, context, state), entry_step::kWordWidth, attr::kPlain);
+    events.Outcome(Verdict::kOk, ReadyWord(row, context, state));
   }
 
   result.outcome = EntryOutcome::kEndedQuietly;

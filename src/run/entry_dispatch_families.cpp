@@ -151,11 +151,11 @@ struct FamilyEntry {
     Open(e.divisor);
     Drain(100);
     if (!e.command.empty()) Send(e.command);
-    events.StepBegun("sent");
+    events.StepBegun(StepKind::kEntry, "sent");
     Drain(0);
     std::uint8_t last = 0;
     AwaitPrompt(link, options.FinalWaitCount(context.restartMode), last);
-    events.StepBegun("recd = " + std::to_string(last) + " =");
+    events.StepBegun(StepKind::kEntry, "recd = " + std::to_string(last) + " =");
     return FamilyEnd::kGoOn;
   }
 

@@ -12,9 +12,6 @@
 
 namespace isp::entry_step {
 
-// The minimum width of the plain outcome words ("ok").
-inline constexpr int kWordWidth = 4;
-
 // How a family entry ended.
 enum class FamilyEnd : std::uint8_t {
   kGoOn,        // the common steps follow; they test AbortFlag first

@@ -29,7 +29,7 @@ void Poll(Link& link) {
 bool UsbReplug(Link& link, RunEvents& events, bool showLines) {
   for (int i = 0; i < 3; ++i) link.line().RSdone();
   link.WaitCount = kReplugMs;
-  if (showLines) events.StepBegun("Unplug the USB cable");
+  if (showLines) events.StepBegun(StepKind::kInstruction, "Unplug the USB cable");
 
   int n = 0;
   do {
@@ -39,8 +39,8 @@ bool UsbReplug(Link& link, RunEvents& events, bool showLines) {
   } while (n <= kGoneAfter && !link.AbortFlag);
   if (link.AbortFlag) return false;
   if (showLines) {
-    events.Outcome("ok", kWordWidth, attr::kPlain);
-    events.StepBegun("Plug the USB cable");
+    events.Outcome(Verdict::kOk, "ok");
+    events.StepBegun(StepKind::kInstruction, "Plug the USB cable");
   }
 
   n = 0;
@@ -54,7 +54,7 @@ bool UsbReplug(Link& link, RunEvents& events, bool showLines) {
     }
   } while (n <= kOpenAfter && !link.AbortFlag);
   if (link.AbortFlag) return false;
-  if (showLines) events.Outcome("ok", kWordWidth, attr::kPlain);
+  if (showLines) events.Outcome(Verdict::kOk, "ok");
   return true;
 }
 

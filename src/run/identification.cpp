@@ -14,7 +14,6 @@
 #include "package/identification.h"
 #include "package/module_update.h"
 #include "package/test_mode.h"
-#include "run/compare_lines.h"
 #include "run/decision.h"
 #include "run/programming_run_replies.h"
 
@@ -103,7 +102,7 @@ class Identification {
     const DeviceEntry* row = Row();
     if (c_.session.portOptions.slowMode || row == nullptr || !row->firstSpeedUp) return true;
     const FirstSpeedUp& step = *row->firstSpeedUp;
-    events_.StepBegun(std::string(step.line));
+    events_.StepBegun(StepKind::kSpeedIncrease, std::string(step.line));
     Exec(CommandOf(step.command));
     if (link_.AbortFlag) return false;
     link_.line().RSinit(step.divisor, 'N');
@@ -116,7 +115,7 @@ class Identification {
   // The loader's version: "v", digit, ".", digit, digit and a check byte; or the fixed
   // reply of the old loaders, which carries no version.
   bool ReadLoaderVersion() {
-    events_.StepBegun("ISP module version");
+    events_.StepBegun(StepKind::kLoaderVersion, "ISP module version");
     for (int attempt = 0; attempt < kVersionAttempts; ++attempt) {
       link_.ISPcommand({kVersionRequest});
       link_.WaitCount = kRunReplyWaitMs;
@@ -182,7 +181,7 @@ class Identification {
     if (link_.AbortFlag) return false;
     Exec(kRegisterSelect2);
     if (link_.AbortFlag) return false;
-    events_.StepBegun("Option registers");
+    events_.StepBegun(StepKind::kOptionRegisters, "Option registers");
     for (int attempt = 0; attempt < kRegisterAttempts; ++attempt) {
       link_.ISPcommand({kRegisterRead});
       const Reply r = ReadReply(link_, 3);
@@ -259,9 +258,9 @@ class Identification {
 
   void ShowVersions() {
     const VersionLines lines = ShownVersions(s_.devDesc, c_.program.progDesc);
-    events_.StepBegun("Program version in hardware");
+    events_.StepBegun(StepKind::kHardwareVersion, "Program version in hardware");
     ShowOk(events_, lines.device);
-    events_.StepBegun("Program version in file");
+    events_.StepBegun(StepKind::kFileVersion, "Program version in file");
     ShowOk(events_, lines.file);
   }
 
@@ -269,13 +268,15 @@ class Identification {
   bool Conflict() {
     const ConflictCheck check =
         CheckConflict(s_.devDesc, s_.devIs24MHz, c_.program.progDesc, c_.program.is24MHz);
-    if (check.cardOverride) events_.StepBegun("Overriding card M14 by card M15 !!!");
+    if (check.cardOverride) {
+      events_.StepBegun(StepKind::kCardOverride, "Overriding card M14 by card M15 !!!");
+    }
     if (!check.conflict || c_.program.overwriteMode) return false;
     std::uint8_t code = s_.devDesc.deviceType;
     ShortStr name;
     DeviceName(code, name);
-    events_.StepBegun("Hardware");
-    events_.Outcome(name.str(), 4, attr::kRed);
+    events_.StepBegun(StepKind::kHardwareName, "Hardware");
+    events_.Outcome(Verdict::kCause, name.str());
     ShowVerdict(events_, "Versions conflict !!!");
     return true;
   }
@@ -300,7 +301,7 @@ class Identification {
       return true;
     }
     const FastSpeed fast = *row->fastSpeed;
-    events_.StepBegun("Increase RS speed");
+    events_.StepBegun(StepKind::kSpeedIncrease, "Increase RS speed");
     bool acknowledged = false;
     for (int attempt = 0; attempt < kSpeedAttempts && !acknowledged; ++attempt) {
       if (attempt == kSpeedAttemptAtNewSpeed) link_.line().RSinit(fast.divisor, 'N');
@@ -333,7 +334,7 @@ class Identification {
     if (s_.afterModuleUpdate) {
       // The update was written and the device restarted, yet its loader is
       // still the old one: writing it again would go round for ever.
-      events_.StepBegun("ISP module update");
+      events_.StepBegun(StepKind::kModuleUpdate, "ISP module update");
       ShowError(events_);
       c_.session.exitCode = ExitCode::kNotCompleted;
       return Decision::kEndSequence;
@@ -347,7 +348,7 @@ class Identification {
         return Decision::kEndSequence;
       case ModuleUpdateLoad::kUnusable:
         // The package program is no longer loaded: the run cannot go on.
-        events_.StepBegun("ISP module update");
+        events_.StepBegun(StepKind::kModuleUpdate, "ISP module update");
         ShowError(events_);
         c_.session.exitCode = ExitCode::kNotCompleted;
         return Decision::kEndSequence;
@@ -364,9 +365,8 @@ class Identification {
     if (DiffersByDescription(s_.devDesc, c_.program.progDesc, s_.loaderVersion)) {
       return std::nullopt;
     }
-    CompareLines lines(events_);
     const ComparisonResult result =
-        Compare_uP(link_, lines, c_.program.imageBuf,
+        Compare_uP(link_, events_, c_.program.imageBuf,
                    {"Comparing", false, Automatic() ? c_.limits.comparePasses : 0});
     if (link_.AbortFlag || result.passesRanOut) return Decision::kEndRun;
     if (result.same) {

@@ -19,7 +19,8 @@ Endpoint ChooseEndpoint(RunEvents& events, const PermissionSettings& settings,
                         const std::string& exeDir) {
   const std::string path = (std::filesystem::path(exeDir) / kEndpointFileName).string();
   if (const auto named = ReadEndpointFile(path)) {
-    events.StepBegun("Connecting to " + named->host + ":" + std::to_string(named->port));
+    events.StepBegun(StepKind::kPermissionRequest,
+                     "Connecting to " + named->host + ":" + std::to_string(named->port));
     return *named;
   }
   return Endpoint{settings.defaultHost, settings.defaultPort};

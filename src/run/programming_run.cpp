@@ -171,13 +171,13 @@ class ProgrammingRun {
     if (state_.restartMode) {
       const std::string_view text =
           row != nullptr && !row->onInstruction.empty() ? row->onInstruction : kWaitingForIspMode;
-      events_.StepBegun(std::string(text));
+      events_.StepBegun(StepKind::kEntry, std::string(text));
       return;
     }
     if (row != nullptr && !row->offInstruction.empty()) {
-      events_.StepBegun(std::string(row->offInstruction));
+      events_.StepBegun(StepKind::kInstruction, std::string(row->offInstruction));
     }
-    events_.StepBegun(kStartingIspMode);
+    events_.StepBegun(StepKind::kEntry, kStartingIspMode);
   }
 
   // One pass: from the port to the end of the run, or to a restart of it.

@@ -40,17 +40,16 @@ ShortStr CommandOf(const std::array<std::uint8_t, N>& bytes) {
   return ShortStr::FromBytes(bytes.data(), bytes.size());
 }
 
-// Status words as the run shows them: plain ones right-aligned in at least
-// four columns, failures in bold red.
+// The outcome of the current step: it went well, or it failed.
 inline void ShowOk(RunEvents& events, const std::string& word = "ok") {
-  events.Outcome(word, 4, attr::kPlain);
+  events.Outcome(Verdict::kOk, word);
 }
 inline void ShowError(RunEvents& events, const std::string& word = "error") {
-  events.Outcome(word, 4, attr::kError);
+  events.Outcome(Verdict::kFailure, word);
 }
-// A verdict on a line of its own, in bold red ("Versions conflict !!!").
+// A failed run's result on a line of its own ("Versions conflict !!!").
 inline void ShowVerdict(RunEvents& events, const std::string& verdict) {
-  events.StepBegun("");
+  events.StepBegun(StepKind::kResult, "");
   ShowError(events, verdict);
 }
 // One of the run's own bounds ended it: says which, so that a line that

@@ -8,7 +8,6 @@
 #include "common/two_byte_check.h"
 #include "link/compare.h"
 #include "package/device_entry_table.h"
-#include "run/compare_lines.h"
 #include "run/decision.h"
 #include "run/programming_run_replies.h"
 
@@ -157,7 +156,7 @@ class WriteCycleRun {
   }
 
   StepEnd OptionBytes() {
-    events_.StepBegun("Option registers");
+    events_.StepBegun(StepKind::kOptionRegisters, "Option registers");
     if (!Exec(UnlockTriples(protocol::kDataUnlockRegister, protocol::kDataUnlockKeys)) ||
         !Exec(UnlockTriples(protocol::kProgramUnlockRegister, protocol::kProgramUnlockKeys))) {
       return PassEnd::kEndRun;
@@ -170,7 +169,7 @@ class WriteCycleRun {
         if (!Exec(kUnprotect)) return PassEnd::kEndRun;
         s_.unprotected = true;
         ShowOk(events_, "protected");
-        events_.StepBegun("");
+        events_.StepBegun(StepKind::kOptionRegisters, "");
         continue;
       }
       bool mismatch = false;
@@ -196,7 +195,7 @@ class WriteCycleRun {
       }
       if (!Exec(write)) return PassEnd::kEndRun;
       ShowOk(events_, "written");
-      events_.StepBegun("");
+      events_.StepBegun(StepKind::kOptionRegisters, "");
       if (firstBefore > wanted[0]) {
         c_.op.AskUser("Programming must restart in order to unprotect device.",
                       AskKind::kInformation);
@@ -210,7 +209,7 @@ class WriteCycleRun {
 
   // Option registers of B52 and B248.
   bool FamilyBRegisters() {
-    events_.StepBegun("Option registers");
+    events_.StepBegun(StepKind::kOptionRegisters, "Option registers");
     const RegisterCommands& commands =
         LoaderAtLeast(s_.loaderVersion, "200") ? kRegisters200 : kRegistersOld;
     Reply r;
@@ -246,14 +245,14 @@ class WriteCycleRun {
         if (registers[i] != needed[i] && !Exec({commands.set[i]})) return false;
       }
       ShowOk(events_, "protected");
-      events_.StepBegun("");
+      events_.StepBegun(StepKind::kOptionRegisters, "");
     }
     ShowOk(events_);
     return true;
   }
 
   bool Erase() {
-    events_.StepBegun("Erasing");
+    events_.StepBegun(StepKind::kErase, "Erasing");
     link_.ISPresync();
     if (link_.AbortFlag) return false;
     switch (info_.eraseKeys) {
@@ -297,7 +296,7 @@ class WriteCycleRun {
   // The loader reports "." as it goes and "+" when all is blank; silence or
   // anything else means a cell that did not erase.
   StepEnd BlankCheck() {
-    events_.StepBegun("Blank checking");
+    events_.StepBegun(StepKind::kBlankCheck, "Blank checking");
     link_.ISPtiming(kReadTiming);
     if (link_.AbortFlag) return PassEnd::kEndRun;
     link_.ISPcommand({kBlankCheck});
@@ -314,14 +313,14 @@ class WriteCycleRun {
         link_.ISPquiet();
         return link_.AbortFlag ? PassEnd::kEndRun : PassEnd::kAgain;
       }
-      events_.KWprogress(progress, kBlankCheckTotal, 1);
+      events_.Progress(progress, kBlankCheckTotal);
     }
     ShowOk(events_);
     return std::nullopt;
   }
 
   bool Program() {
-    events_.StepBegun("Programming");
+    events_.StepBegun(StepKind::kProgramming, "Programming");
     link_.ISPtiming(kProgrammingTiming);
     if (link_.AbortFlag) return false;
     // The classes with option bytes are written whole, and the types whose
@@ -337,7 +336,7 @@ class WriteCycleRun {
         command += ShortStr::FromBytes(&*data, kBlockSize);
         if (!Exec(command)) return false;
       }
-      events_.KWprogress(block, last, 1);
+      events_.Progress(block, last);
     }
     if (row_.flashModeAroundWrite) {
       if (!Exec(kFlashModeNormal)) return false;
@@ -348,9 +347,8 @@ class WriteCycleRun {
   }
 
   PassEnd Verify() {
-    CompareLines lines(events_);
     const ComparisonResult result =
-        Compare_uP(link_, lines, image_, {"Verifying", true, c_.limits.comparePasses});
+        Compare_uP(link_, events_, image_, {"Verifying", true, c_.limits.comparePasses});
     if (link_.AbortFlag) return PassEnd::kEndRun;
     if (!result.complete) {
       ShowError(events_);

@@ -16,11 +16,9 @@ class EndSequenceWatch final : public RunEvents {
  public:
   bool InEndSequence() const { return inEndSequence_; }
 
-  void StepBegun(const std::string& text) override {
+  void StepBegun(StepKind, const std::string& text) override {
     if (text == "Restarting") inEndSequence_ = true;
   }
-  void Outcome(const std::string&, int, std::uint8_t) override {}
-  void KWprogress(std::int32_t, std::int32_t, std::int32_t) override {}
   void Cleared() override { inEndSequence_ = false; }
   void PortInUse(const std::string&) override {}
   void RunEnded(ExitCode) override { inEndSequence_ = false; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "run/run_events.h"
+#include "shell/panel_attributes.h"
 
 namespace isp {
 

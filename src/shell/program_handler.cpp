@@ -31,7 +31,7 @@ void ProgramHandler::IprogramClick() {
 
   link.line().RSdone();
   // A wait that ran out leaves its countdown; Stop clears it.
-  if (link.WaitCount != 0) shell_.events.Outcome("?", 4, attr::kPlain);
+  if (link.WaitCount != 0) shell_.events.Outcome(Verdict::kNone, "?");
   window.EnableWindow();
   window.AllEnable();
   // FULLAUTO ends the program after the run whatever its outcome, also

@@ -13,6 +13,17 @@ std::string StatusField(const std::string& word, int minWidth, int cols) {
   return field;
 }
 
+std::string StatusLineText(const std::string& text, int cols) {
+  std::string line = text;
+  line.resize(static_cast<std::size_t>(std::max(cols, 0)), ' ');
+  return line;
+}
+
+void PutAtLineEnd(std::string& line, const std::string& field) {
+  const std::string put = field.substr(0, line.size());
+  line.replace(line.size() - put.size(), put.size(), put);
+}
+
 std::int32_t ProgressPercent(std::int32_t done, std::int32_t total) {
   // Wide enough that done * 100 cannot overflow.
   const std::int64_t pct =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/outcome_look.h"
 #include "shell/status_field.h"
 
 namespace isp {
@@ -19,6 +20,7 @@ void StatusPanel::KWclear() {
   for (auto& line : lines_) line = Line{};
   curLine_ = 0;
   progressShown_.reset();
+  Changed();
 }
 
 void StatusPanel::KWadd(const std::string& text) {
@@ -27,15 +29,14 @@ void StatusPanel::KWadd(const std::string& text) {
   } else {
     std::rotate(lines_.begin(), lines_.begin() + 1, lines_.end());
   }
-  std::string padded = text;
-  const auto width = static_cast<std::size_t>(cols_);
-  if (padded.size() < width) padded.resize(width, ' ');
   Line& line = lines_[curLine_ - 1];
-  line.text = padded.substr(0, width);
+  line.text = StatusLineText(text, cols_);
   line.attr.fill(0);
   lastPct_ = kNoPercent;
   progressShown_.reset();
-  SetStepTitle(padded);
+  // The title takes the whole text, padded with blanks to the width.
+  SetStepTitle(text.size() < line.text.size() ? line.text : text);
+  Changed();
 }
 
 void StatusPanel::KWstatus(const std::string& word, int minWidth, std::uint8_t attributes) {
@@ -43,12 +44,18 @@ void StatusPanel::KWstatus(const std::string& word, int minWidth, std::uint8_t a
   const std::string field = StatusField(word, minWidth, cols_);
   Line& line = lines_[curLine_ - 1];
   const auto width = static_cast<std::size_t>(cols_);
-  line.text = line.text.substr(0, width - field.size()) + field;
+  PutAtLineEnd(line.text, field);
   for (std::size_t c = width - field.size() + 1; c <= width; ++c) {
     line.attr[c] = attributes;
   }
   progressShown_.reset();
   title_ = caption_;
+  Changed();
+}
+
+void StatusPanel::Outcome(Verdict verdict, const std::string& word) {
+  const OutcomeLook look = LookOf(verdict);
+  KWstatus(word, look.minWidth, look.attributes);
 }
 
 void StatusPanel::KWprogress(std::int32_t done, std::int32_t total, std::int32_t minStep) {
@@ -60,9 +67,14 @@ void StatusPanel::KWprogress(std::int32_t done, std::int32_t total, std::int32_t
   Line& line = lines_[curLine_ - 1];
   const auto width = static_cast<std::size_t>(cols_);
   const std::string rest = line.text.substr(0, width - std::min(p.size(), width));
-  line.text = (rest + p).substr(0, width);
+  PutAtLineEnd(line.text, p);
   progressShown_ = pct;
   SetStepTitle(p + " - " + rest);
+  Changed();
+}
+
+void StatusPanel::Changed() const {
+  for (const auto& observer : observers_) observer();
 }
 
 void StatusPanel::SetStepTitle(const std::string& text) {

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "run/run_events.h"
+#include "shell/panel_attributes.h"
 
 namespace isp {
 
@@ -14,16 +16,24 @@ namespace isp {
 // wide as the panel, with an attribute byte per character (attr:: bits), the
 // current line, the last percentage drawn on it and the application title
 // that follows the current step. The window and the console draw it; it
-// takes the run's events like any other consumer.
+// takes the run's events like any other consumer, and tells its observers
+// whenever what it shows has changed.
 class StatusPanel final : public RunEvents {
  public:
   static constexpr int kMaxCols = 255;
   static constexpr int kMaxRows = 256;
   static constexpr std::int32_t kNoPercent = -100;
+  // The points a percentage must grow by before the panel redraws it.
+  static constexpr std::int32_t kProgressStep = 1;
 
   // `cols` and `rows` as the front end measured them (cut to 1..255 and
   // 1..256); `caption` is the main window's caption that leads the title.
   StatusPanel(int cols, int rows, std::string caption = "ISP");
+
+  // `onChange` is called after every change of what the panel shows (a
+  // progress report that draws nothing changes nothing). Observers are
+  // never removed: each lives as long as the panel.
+  void Observe(std::function<void()> onChange) { observers_.push_back(std::move(onChange)); }
 
   // Empties every line; no line is current.
   void KWclear();
@@ -35,7 +45,7 @@ class StatusPanel final : public RunEvents {
   void KWstatus(const std::string& word, int minWidth, std::uint8_t attributes);
   // Shows done/total as a percentage at the right end of the current line
   // when it grew by at least minStep since the last one drawn there.
-  void KWprogress(std::int32_t done, std::int32_t total, std::int32_t minStep) override;
+  void KWprogress(std::int32_t done, std::int32_t total, std::int32_t minStep);
 
   // --- what a front end draws ---
   int Cols() const { return cols_; }
@@ -53,13 +63,13 @@ class StatusPanel final : public RunEvents {
   const std::string& Title() const { return title_; }
 
   // --- RunEvents ---
-  void StepBegun(const std::string& text) override { KWadd(text); }
-  void Outcome(const std::string& word, int minWidth, std::uint8_t attributes) override {
-    KWstatus(word, minWidth, attributes);
+  void StepBegun(StepKind, const std::string& text) override { KWadd(text); }
+  // The word in its verdict's look.
+  void Outcome(Verdict verdict, const std::string& word) override;
+  void Progress(std::int32_t done, std::int32_t total) override {
+    KWprogress(done, total, kProgressStep);
   }
   void Cleared() override { KWclear(); }
-  void PortInUse(const std::string&) override {}
-  void RunEnded(ExitCode) override {}
 
  private:
   struct Line {
@@ -69,6 +79,7 @@ class StatusPanel final : public RunEvents {
 
   // The caption, then " - " and `text` up to its first colon.
   void SetStepTitle(const std::string& text);
+  void Changed() const;
 
   std::string caption_;
   int cols_;
@@ -78,6 +89,7 @@ class StatusPanel final : public RunEvents {
   std::vector<Line> lines_;
   std::optional<std::int32_t> progressShown_;
   std::string title_;
+  std::vector<std::function<void()>> observers_;
 };
 
 }  // namespace isp

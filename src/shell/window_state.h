@@ -72,10 +72,6 @@ class WindowState final : public RunWindow, public RunEvents {
 
   // --- RunEvents: only the port reaches the window's status bar ---
   void PortInUse(const std::string& name) override { portPanel_ = " " + name; }
-  void StepBegun(const std::string&) override {}
-  void Outcome(const std::string&, int, std::uint8_t) override {}
-  void KWprogress(std::int32_t, std::int32_t, std::int32_t) override {}
-  void Cleared() override {}
   void RunEnded(ExitCode) override { runDisables_ = 0; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/panel_attributes.h"
 #include "wingui/dpi.h"
 #include "wingui/fonts.h"
 
@@ -50,8 +51,9 @@ PanelCells StatusPanelWindow::Cells() const {
   return PanelCellsFor(blank.cx, blank.cy, size.cx, size.cy);
 }
 
-void StatusPanelWindow::SetModel(const StatusPanel* model) {
+void StatusPanelWindow::SetModel(StatusPanel* model) {
   model_ = model;
+  if (model != nullptr) model->Observe([this] { Changed(); });
   Refresh();
 }
 

@@ -9,7 +9,6 @@ WindowFrontEnd::WindowFrontEnd(WindowParts& parts, ShellContext& shell, ProgramH
                                RunEventFanout& events)
     : parts_(parts), shell_(shell), handler_(handler) {
   events.Add(parts_.panel);
-  events.Add(parts_.window.Panel());
 
   MainWindow& window = parts_.window;
   window.Panel().SetTitleHandler([&window](const std::string& title) { window.SetTitle(title); });

@@ -17,8 +17,8 @@ namespace isp::wingui {
 // start-up from showing the window to the message loop.
 class WindowFrontEnd {
  public:
-  // Adds the status panel model and then its view to `events`, the run's
-  // events that `shell` reports to.
+  // Adds the status panel model to `events`, the run's events that `shell`
+  // reports to; the panel's window observes the model.
   WindowFrontEnd(WindowParts& parts, ShellContext& shell, ProgramHandler& handler,
                  RunEventFanout& events);
   // The dialogs outlive the front end: they no longer draw it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/overloaded.h"
 #include "common/protocol_constants.h"
 #include "common/two_byte_check.h"
 #include "common/wrap_math.h"
@@ -22,11 +23,6 @@ ShortStr Bytes(std::initializer_list<std::uint8_t> bytes) {
 ShortStr LowFirst(std::uint16_t w) {
   return Bytes({static_cast<std::uint8_t>(w & 0xFF), static_cast<std::uint8_t>(w >> 8)});
 }
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
 
 }  // namespace
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QImage>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -191,16 +193,53 @@ TEST(StatusPanelView, AWordOrANewLineEndsTheShading) {
   }
 }
 
-TEST(StatusPanelView, EventsAfterTheModelHandOnItsTitle) {
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// The run keeps the thread busy, so a change is drawn before the model
+// returns; a progress report the panel does not draw repaints nothing.
+TEST(StatusPanelView, RedrawsAtOnceWhenItsModelChanged) {
+  PanelRig rig;
+  PaintCounter counter;
+  rig.view.installEventFilter(&counter);
+  StatusPanel& model = *rig.model;
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    int paints;
+  } cases[] = {
+      {"a new line", [&] { model.KWadd("Programming"); }, 1},
+      {"a percentage", [&] { model.KWprogress(10, 100, 1); }, 1},
+      {"the same percentage", [&] { model.KWprogress(10, 100, 1); }, 0},
+      {"a word", [&] { model.KWstatus("ok", 4, attr::kPlain); }, 1},
+      {"an event of the run", [&] { static_cast<RunEvents&>(model).Progress(1, 2); }, 1},
+      {"a clear panel", [&] { model.KWclear(); }, 1},
+  };
+  for (const auto& c : cases) {
+    const int before = counter.paints;
+    c.make();
+    EXPECT_EQ(counter.paints - before, c.paints) << c.change;
+  }
+}
+
+TEST(StatusPanelView, TheModelsChangesHandOnItsTitle) {
   PanelRig rig;
   std::vector<std::string> titles;
   rig.view.SetTitleHandler([&](const std::string& title) { titles.push_back(title); });
   RunEventFanout events;
   events.Add(*rig.model);
-  events.Add(rig.view);
-  events.StepBegun("Programming: 128 blocks");
-  events.KWprogress(1, 2, 1);
-  events.Outcome("ok", 4, attr::kPlain);
+  events.StepBegun(StepKind::kProgramming, "Programming: 128 blocks");
+  events.Progress(1, 2);
+  events.Outcome(Verdict::kOk, "ok");
   EXPECT_EQ(titles,
             (std::vector<std::string>{"ISP - Programming", "ISP - 50% - Programming", "ISP"}));
 }

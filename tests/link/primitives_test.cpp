@@ -184,7 +184,7 @@ TEST(ISPexec, LongWaitFollowsTheClassTable) {
       const auto& calls = rig.progress.calls;
       EXPECT_EQ(calls.front().done, 0);
       EXPECT_TRUE(std::all_of(calls.begin(), calls.end(), [&](const auto& call) {
-        return call.total == static_cast<int>(c.waitMs + 200) && call.minStep == 1;
+        return call.total == static_cast<int>(c.waitMs + 200);
       }));
       EXPECT_TRUE(std::is_sorted(calls.begin(), calls.begin() + 100,
                                  [](const auto& a, const auto& b) { return a.done < b.done; }));

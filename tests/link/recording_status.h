@@ -13,8 +13,7 @@ class RecordingStatus : public StatusSink {
  public:
   std::vector<std::string> words;
 
-  void KWprogress(std::int32_t, std::int32_t, std::int32_t) override {}
-  void Outcome(const std::string& word, int, std::uint8_t) override { words.push_back(word); }
+  void Outcome(Verdict, const std::string& word) override { words.push_back(word); }
 };
 
 }  // namespace isp::test

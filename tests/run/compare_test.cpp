@@ -27,9 +27,8 @@ class RecordingLines final : public StatusLines {
  public:
   std::vector<std::string> lines;
   std::vector<std::pair<std::int32_t, std::int32_t>> progress;
-  void StepBegun(const std::string& text) override { lines.push_back(text); }
-  void Outcome(const std::string&, int, std::uint8_t) override {}
-  void KWprogress(std::int32_t done, std::int32_t total, std::int32_t) override {
+  void StepBegun(StepKind, const std::string& text) override { lines.push_back(text); }
+  void Progress(std::int32_t done, std::int32_t total) override {
     progress.emplace_back(done, total);
   }
 };

@@ -48,7 +48,7 @@ Entered Enter(SimulatedRig& rig, testkit::RecordingEvents& events, const EntryCo
   const std::uint64_t start = rig.clock.Now();
   rig.clock.At(start + stopAfter, [&] { rig.link.Stop(); });
   rig.line.RSinit(1, 'N');
-  events.StepBegun(kStarting);
+  events.StepBegun(StepKind::kEntry, kStarting);
   Entered entered;
   entered.result = EnterIspMode(rig.link, events, context);
   entered.elapsed = rig.clock.Now() - start;

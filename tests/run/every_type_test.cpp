@@ -8,6 +8,7 @@
 
 #include "package/device_entry_table.h"
 #include "run/run_rig.h"
+#include "run/step_kind_table.h"
 
 namespace isp::runtest {
 namespace {
@@ -74,7 +75,7 @@ TEST_P(EveryType, OlderProgramIsReplacedThenFoundTheSame) {
                                     "Programming", "Verifying", "Restarting", ""}));
   EXPECT_FALSE(rig.HasLine("Comparing")) << "the descriptions already differ";
   EXPECT_EQ(rig.WordsOf("", true), std::vector<std::string>{"program successfully updated"});
-  EXPECT_EQ(rig.events.lines.back().attributes.back(), attr::kSuccess);
+  EXPECT_EQ(rig.events.lines.back().verdicts.back(), Verdict::kSuccess);
   EXPECT_FALSE(rig.ShowedFailure());
   EXPECT_TRUE(rig.sim.op.questions.empty());
   EXPECT_TRUE(rig.Loader().Violations().empty());
@@ -96,6 +97,26 @@ TEST_P(EveryType, OlderProgramIsReplacedThenFoundTheSame) {
   EXPECT_FALSE(rig.HasLine("Programming"));
   EXPECT_TRUE(rig.Flash() == flashAfterWrite) << "the second run wrote";
   EXPECT_FALSE(rig.ShowedFailure());
+}
+
+// Each line of an update names the kind of its step, whatever the device's
+// entry and class: instructions, entry lines, speed changes, option
+// registers, the write and the end.
+TEST_P(EveryType, UpdateStepsAreNamedByKind) {
+  const auto [code, restart] = GetParam();
+  const ImageClassInfo& info = ClassInfo(ClassOf(code));
+  devsim::DeviceSetup setup = devsim::integration::SetupFor(code, info.id);
+  setup.loader.flash = ProgramImage(info.id, code, "1.00", 1);
+  setup.loader.version = LoaderVersionOf(code);
+  RunRig rig(setup, {ProgramImage(info.id, code, "1.01", 2)});
+  rig.Auto();
+  rig.session.portOptions.restart = restart;
+
+  OperatorPrepares(rig, restart);
+  rig.Run();
+
+  ASSERT_EQ(rig.ExitCode(), 6);
+  EXPECT_TRUE(StepsNamedByKind(rig.events.lines, rig.sim.device.Row(), restart));
 }
 
 std::vector<TypeAndMode> AllTypesAllModes() {

@@ -123,8 +123,8 @@ bool RunRig::HasLine(const std::string& line) const {
 
 bool RunRig::ShowedFailure() const {
   for (const auto& line : events.lines) {
-    for (const std::uint8_t a : line.attributes) {
-      if (a == attr::kError) return true;
+    for (const Verdict v : line.verdicts) {
+      if (v == Verdict::kFailure) return true;
     }
   }
   return false;

@@ -37,8 +37,8 @@ Bytes ProgramImage(ImageClass imageClass, std::uint8_t deviceType, const std::st
 class RigEvents final : public testkit::RecordingEvents {
  public:
   std::function<void(const std::string&)> onStep;
-  void StepBegun(const std::string& text) override {
-    RecordingEvents::StepBegun(text);
+  void StepBegun(StepKind kind, const std::string& text) override {
+    RecordingEvents::StepBegun(kind, text);
     if (onStep) onStep(text);
   }
 };

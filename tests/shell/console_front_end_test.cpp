@@ -25,7 +25,7 @@ struct ConsoleRig : test::ShellRig {
       portsAtRun.push_back(line.ChosenPort().str());
       window.AllDisable(session.autoMode);
       if (duringRun) duringRun();
-      events.StepBegun("Starting ISP mode");
+      events.StepBegun(StepKind::kEntry, "Starting ISP mode");
       session.contactFlag = true;
       session.exitCode = static_cast<ExitCode>(exitCode);
     };
@@ -123,7 +123,9 @@ TEST(ConsoleFrontEnd, EndRequestStopsARunOnlyBeforeItWrites) {
        false},
       {"the end sequence",
        {"5"},
-       [](ConsoleRig&, EndSequenceWatch& watch) { watch.StepBegun("Restarting"); },
+       [](ConsoleRig&, EndSequenceWatch& watch) {
+         watch.StepBegun(StepKind::kRestart, "Restarting");
+       },
        false},
   };
   for (const auto& c : cases) {

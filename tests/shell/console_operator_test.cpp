@@ -68,7 +68,7 @@ TEST(ConsoleOperator, Questions) {
 
 TEST(ConsoleOperator, AQuestionStartsOnALineOfItsOwn) {
   OperatorRig rig("", NoTerminal());
-  rig.status.StepBegun("Comparing");
+  rig.status.StepBegun(StepKind::kComparison, "Comparing");
   rig.op->AskUser("File version is older than device version.\n\nContinue ?", AskKind::kWarning);
   EXPECT_EQ(rig.out.str(),
             "Comparing\nFile version is older than device version.\n\nContinue ? [y/n] n (no "

@@ -11,16 +11,16 @@ namespace {
 // A short run's events, as the run and the link send them.
 void PlayRun(RunEvents& events) {
   events.PortInUse("/dev/pts/4");
-  events.StepBegun("Starting ISP mode");
-  events.Outcome("ok", 4, attr::kPlain);
-  events.StepBegun("Programming");
-  for (int done = 0; done <= 40; ++done) events.KWprogress(done, 40, 1);
-  events.Outcome("ok", 4, attr::kPlain);
-  events.StepBegun("Verifying");
-  events.KWprogress(1, 3, 1);
-  events.Outcome("error", 4, attr::kError);
-  events.StepBegun("");
-  events.Outcome("program successfully updated", 0, attr::kSuccess);
+  events.StepBegun(StepKind::kEntry, "Starting ISP mode");
+  events.Outcome(Verdict::kOk, "ok");
+  events.StepBegun(StepKind::kProgramming, "Programming");
+  for (int done = 0; done <= 40; ++done) events.Progress(done, 40);
+  events.Outcome(Verdict::kOk, "ok");
+  events.StepBegun(StepKind::kVerification, "Verifying");
+  events.Progress(1, 3);
+  events.Outcome(Verdict::kFailure, "error");
+  events.StepBegun(StepKind::kResult, "");
+  events.Outcome(Verdict::kSuccess, "program successfully updated");
   events.RunEnded(ExitCode::kWritten);
 }
 
@@ -59,9 +59,9 @@ TEST(ConsoleStatus, TheLastLineTakesAMarkAfterTheRunEnded) {
   for (const bool terminal : {false, true}) {
     std::ostringstream out;
     ConsoleStatus status(out, {terminal, 31});
-    status.StepBegun("Waiting for ISP mode");
+    status.StepBegun(StepKind::kEntry, "Waiting for ISP mode");
     status.RunEnded(ExitCode::kNothingWritten);
-    status.Outcome("?", 4, attr::kPlain);
+    status.Outcome(Verdict::kNone, "?");
     status.BreakLine();
     EXPECT_EQ(Screen(out.str()), terminal ? "Waiting for ISP mode" + std::string(9, ' ') + "?\n"
                                           : "Waiting for ISP mode   ?\n");
@@ -71,9 +71,9 @@ TEST(ConsoleStatus, TheLastLineTakesAMarkAfterTheRunEnded) {
 TEST(ConsoleStatus, PlainOutputDropsTheBlanksThatPadHeaderTexts) {
   std::ostringstream out;
   ConsoleStatus status(out, {false, 80});
-  status.StepBegun("Program version in file    ");
-  status.Outcome("1.06 2026-12-15 demo keypad       ", 0, attr::kPlain);
-  status.Outcome("", 0, attr::kPlain);
+  status.StepBegun(StepKind::kFileVersion, "Program version in file    ");
+  status.Outcome(Verdict::kOk, "1.06 2026-12-15 demo keypad       ");
+  status.Outcome(Verdict::kOk, "");
   status.BreakLine();
   EXPECT_EQ(out.str(), "Program version in file  1.06 2026-12-15 demo keypad\n");
 }
@@ -81,13 +81,13 @@ TEST(ConsoleStatus, PlainOutputDropsTheBlanksThatPadHeaderTexts) {
 TEST(ConsoleStatus, PlainOutputGoesOnBelowAQuestion) {
   std::ostringstream out;
   ConsoleStatus status(out, {false, 80});
-  status.StepBegun("Comparing");
+  status.StepBegun(StepKind::kComparison, "Comparing");
   status.BreakLine();
   out << "Continue ? [y/n] n\n";
-  status.Outcome("new", 4, attr::kPlain);
+  status.Outcome(Verdict::kOk, "new");
   status.Cleared();
-  status.Outcome("ignored", 4, attr::kPlain);
-  status.KWprogress(1, 2, 1);
+  status.Outcome(Verdict::kOk, "ignored");
+  status.Progress(1, 2);
   EXPECT_EQ(out.str(), "Comparing\nContinue ? [y/n] n\n...  new\n");
 }
 
@@ -106,25 +106,25 @@ TEST(ConsoleStatus, TerminalRedrawsTheCurrentLineInPlace) {
 TEST(ConsoleStatus, TerminalShowsColoursAndTheBar) {
   std::ostringstream out;
   ConsoleStatus status(out, {true, 21});  // 20 columns
-  status.StepBegun("Programming");
+  status.StepBegun(StepKind::kProgramming, "Programming");
   out.str("");
-  status.KWprogress(1, 4, 1);
+  status.Progress(1, 4);
   // The first quarter of the line (5 columns) is the bar, shown in reverse.
   EXPECT_EQ(out.str(), "\r\x1b[0;7mProgr\x1b[0mamming      25%\x1b[0m");
   out.str("");
-  status.Outcome("error", 4, attr::kError);
+  status.Outcome(Verdict::kFailure, "error");
   EXPECT_EQ(out.str(), "\r\x1b[0mProgramming  \x1b[0;1;31m  error\x1b[0m");
   out.str("");
-  status.StepBegun("");
-  status.Outcome("done", 0, attr::kSuccess);
+  status.StepBegun(StepKind::kResult, "");
+  status.Outcome(Verdict::kSuccess, "done");
   EXPECT_NE(out.str().find("\x1b[0;1;32m  done"), std::string::npos) << out.str();
 }
 
 TEST(ConsoleStatus, TerminalLinesAreNeverWiderThanThePanel) {
   std::ostringstream out;
   ConsoleStatus status(out, {true, 200});
-  status.StepBegun("x");
-  status.Outcome("ok", 4, 0);
+  status.StepBegun(StepKind::kErase, "x");
+  status.Outcome(Verdict::kOk, "ok");
   EXPECT_EQ(Screen(out.str()).size(), static_cast<std::size_t>(ConsoleStatus::kPanelColumns));
 }
 

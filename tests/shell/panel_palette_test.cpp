@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/run_events.h"
+#include "shell/panel_attributes.h"
 
 namespace isp {
 namespace {

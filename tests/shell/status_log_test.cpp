@@ -17,16 +17,16 @@ TEST(StatusLog, CompleteLinesWithTheTimeTheirStepBegan) {
     StatusLog log(out, [&tick] { return "t" + std::to_string(++tick); });
     log.Cleared();
     log.PortInUse("/dev/ttyUSB0");
-    log.StepBegun("Starting ISP mode");
-    log.KWprogress(1, 2, 1);
-    log.Outcome("ok", 4, attr::kPlain);
-    log.StepBegun("Verifying");
-    log.Outcome("error", 4, attr::kError);
-    log.Outcome("ok", 4, attr::kPlain);
+    log.StepBegun(StepKind::kEntry, "Starting ISP mode");
+    log.Progress(1, 2);
+    log.Outcome(Verdict::kOk, "ok");
+    log.StepBegun(StepKind::kVerification, "Verifying");
+    log.Outcome(Verdict::kFailure, "error");
+    log.Outcome(Verdict::kOk, "ok");
     log.RunEnded(ExitCode::kNotCompleted);
-    log.StepBegun("Waiting for ISP mode");
+    log.StepBegun(StepKind::kEntry, "Waiting for ISP mode");
     log.RunEnded(ExitCode::kNothingWritten);
-    log.Outcome("?", 4, attr::kPlain);  // the wait ran out: marked after the run
+    log.Outcome(Verdict::kNone, "?");  // the wait ran out: marked after the run
   }
   EXPECT_EQ(out.str(),
             "t1  port /dev/ttyUSB0\n"
@@ -72,10 +72,10 @@ TEST(StatusLog, AFailedWriteIsReportedOnceWithItsReason) {
     StatusLog log(out, [] { return std::string("t"); });
     log.ReportFailuresTo(err, "run.log");
     log.PortInUse("/dev/ttyUSB0");
-    log.StepBegun("Erasing");
-    log.StepBegun("Programming");
+    log.StepBegun(StepKind::kErase, "Erasing");
+    log.StepBegun(StepKind::kProgramming, "Programming");
     EXPECT_TRUE(log.Failed());
-    log.StepBegun("Verifying");
+    log.StepBegun(StepKind::kVerification, "Verifying");
     log.RunEnded(ExitCode::kWritten);
   }
   EXPECT_EQ(disk.written, "t  port /dev/ttyUSB0\nt  Erasing");

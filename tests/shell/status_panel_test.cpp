@@ -187,12 +187,35 @@ TEST(StatusPanel, ProgressIsShownUntilAWordOrANewLine) {
 TEST(StatusPanel, TakesTheRunsEvents) {
   StatusPanel panel(12, 2);
   RunEvents& events = panel;
-  events.StepBegun("Erasing");
-  events.KWprogress(1, 2, 1);
-  events.Outcome("ok", 4, 0);
+  events.StepBegun(StepKind::kErase, "Erasing");
+  events.Progress(1, 2);
+  events.Outcome(Verdict::kOk, "ok");
   EXPECT_EQ(panel.LineText(1), "Erasing   ok");
   events.Cleared();
   EXPECT_EQ(panel.CurLine(), 0);
+}
+
+// A verdict decides the word's colours and its field, which the colours
+// show: a one-letter word takes four columns, the success line only the
+// word and its two blanks.
+TEST(StatusPanel, AnOutcomeTakesTheLookOfItsVerdict) {
+  const struct {
+    Verdict verdict;
+    std::string attrs;  // of the last four columns
+  } cases[] = {
+      {Verdict::kOk, "0000"},       // plain
+      {Verdict::kFailure, "9999"},  // bold red
+      {Verdict::kSuccess, "0aaa"},  // bold green
+      {Verdict::kCause, "1111"},    // red
+      {Verdict::kNone, "0000"},     // plain
+  };
+  for (const auto& c : cases) {
+    StatusPanel panel(12, 1);
+    panel.KWadd("Step");
+    static_cast<RunEvents&>(panel).Outcome(c.verdict, "x");
+    EXPECT_EQ(panel.LineText(1), "Step" + Blanks(7) + "x") << static_cast<int>(c.verdict);
+    EXPECT_EQ(Attrs(panel, 1).substr(8), c.attrs) << static_cast<int>(c.verdict);
+  }
 }
 
 TEST(StatusField, PlacesAWordAsThePanelDoes) {

@@ -9,13 +9,14 @@
 
 namespace isp::testkit {
 
-// One status line as the events built it: its text and every outcome word
-// put at its end, in order (a later word replaces an earlier one on the panel).
+// One status line as the events built it: its kind and text, and every
+// outcome word put at its end with its verdict, in order (a later word
+// replaces an earlier one on the panel).
 struct RecordedLine {
+  StepKind kind = StepKind::kResult;
   std::string text;
   std::vector<std::string> words;
-  std::vector<int> widths;
-  std::vector<std::uint8_t> attributes;
+  std::vector<Verdict> verdicts;
 };
 
 // Remembers what a run reported. Outcome words before the first step go to
@@ -28,15 +29,16 @@ class RecordingEvents : public RunEvents {
   std::vector<std::string> ports;
   std::vector<int> exitCodes;
 
-  void StepBegun(const std::string& text) override { lines.push_back({text, {}, {}, {}}); }
-  void Outcome(const std::string& word, int minWidth, std::uint8_t attributes) override {
+  void StepBegun(StepKind kind, const std::string& text) override {
+    lines.push_back({kind, text, {}, {}});
+  }
+  void Outcome(Verdict verdict, const std::string& word) override {
     if (lines.empty()) lines.push_back({});
     lines.back().words.push_back(word);
-    lines.back().widths.push_back(minWidth);
-    lines.back().attributes.push_back(attributes);
+    lines.back().verdicts.push_back(verdict);
   }
-  void KWprogress(std::int32_t done, std::int32_t total, std::int32_t minStep) override {
-    progress.push_back({done, total, minStep});
+  void Progress(std::int32_t done, std::int32_t total) override {
+    progress.push_back({done, total});
   }
   void Cleared() override { ++cleared; }
   void PortInUse(const std::string& name) override { ports.push_back(name); }

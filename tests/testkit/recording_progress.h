@@ -10,15 +10,12 @@ namespace isp::testkit {
 struct ProgressCall {
   std::int32_t done;
   std::int32_t total;
-  std::int32_t minStep;
 };
 
 // Remembers every progress report.
 class RecordingProgress : public ProgressSink {
  public:
-  void KWprogress(std::int32_t done, std::int32_t total, std::int32_t minStep) override {
-    calls.push_back({done, total, minStep});
-  }
+  void Progress(std::int32_t done, std::int32_t total) override { calls.push_back({done, total}); }
   std::vector<ProgressCall> calls;
 };
 

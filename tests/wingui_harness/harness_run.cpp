@@ -39,10 +39,11 @@ bool ChoosePort(HarnessRunParts& p) {
   return true;
 }
 
-bool Step(HarnessRunParts& p, const char* text, std::uint32_t ms, const char* word = "ok") {
-  p.events.StepBegun(text);
+bool Step(HarnessRunParts& p, StepKind kind, const char* text, std::uint32_t ms,
+          const char* word = "ok") {
+  p.events.StepBegun(kind, text);
   if (!Pause(p.link, ms)) return false;
-  p.events.Outcome(word, 4, attr::kPlain);
+  p.events.Outcome(Verdict::kOk, word);
   return true;
 }
 
@@ -59,40 +60,42 @@ void HarnessRun(HarnessRunParts& p) {
   if (!ChoosePort(p)) return;
   p.events.PortInUse(p.link.line().ChosenPort().str());
   p.session.exitCode = ExitCode::kNothingWritten;
-  p.events.StepBegun("Starting ISP mode");
+  p.events.StepBegun(StepKind::kEntry, "Starting ISP mode");
   if (!Pause(p.link, p.device == HarnessDevice::kSilent ? kEntryWaitMs : 1200,
              p.device == HarnessDevice::kSilent)) {
     return;
   }
   p.session.contactFlag = true;
-  p.events.Outcome("ok", 4, attr::kPlain);
-  if (!Step(p, "ISP module version: 1.06", 300)) return;
-  if (!Step(p, "Device:  LCD keypad v1.05 2026-06-01", 300, "")) return;
-  if (!Step(p, "File:    LCD keypad v1.06 2026-12-15", 300, "")) return;
-  if (!Step(p, "Comparing", 600, "new")) return;
+  p.events.Outcome(Verdict::kOk, "ok");
+  if (!Step(p, StepKind::kLoaderVersion, "ISP module version: 1.06", 300)) return;
+  if (!Step(p, StepKind::kHardwareVersion, "Device:  LCD keypad v1.05 2026-06-01", 300, "")) return;
+  if (!Step(p, StepKind::kFileVersion, "File:    LCD keypad v1.06 2026-12-15", 300, "")) return;
+  if (!Step(p, StepKind::kComparison, "Comparing", 600, "new")) return;
   p.session.exitCode = ExitCode::kNotCompleted;
   if (!p.session.autoMode && !p.op.AskUser("Continue ?", AskKind::kConfirmation)) return;
 
   // The write cycle: no Stop, no input.
   p.window.AllDisable(true);
   p.window.DisableWindow();
-  if (!Step(p, "Erasing", 500) || !Step(p, "Blank checking", 500)) return;
-  p.events.StepBegun("Programming");
+  if (!Step(p, StepKind::kErase, "Erasing", 500) ||
+      !Step(p, StepKind::kBlankCheck, "Blank checking", 500))
+    return;
+  p.events.StepBegun(StepKind::kProgramming, "Programming");
   for (int block = 0; block <= kBlocks; ++block) {
-    p.events.KWprogress(block, kBlocks, 1);
+    p.events.Progress(block, kBlocks);
     if (block < kBlocks && !Pause(p.link, p.blockMs)) return;
   }
-  p.events.Outcome("ok", 4, attr::kPlain);
-  p.events.StepBegun("Verifying");
+  p.events.Outcome(Verdict::kOk, "ok");
+  p.events.StepBegun(StepKind::kVerification, "Verifying");
   if (!Pause(p.link, 800)) return;
   if (p.device == HarnessDevice::kFailsVerify) {
-    p.events.Outcome("error", 4, attr::kError);
+    p.events.Outcome(Verdict::kFailure, "error");
     return;
   }
-  p.events.Outcome("ok", 4, attr::kPlain);
-  if (!Step(p, "Restarting", 400)) return;
-  p.events.StepBegun("");
-  p.events.Outcome("program successfully updated", 0, attr::kSuccess);
+  p.events.Outcome(Verdict::kOk, "ok");
+  if (!Step(p, StepKind::kRestart, "Restarting", 400)) return;
+  p.events.StepBegun(StepKind::kResult, "");
+  p.events.Outcome(Verdict::kSuccess, "program successfully updated");
   p.session.exitCode = ExitCode::kWritten;
   if (p.session.autoMode) p.session.quitWhenDone = true;
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/overloaded.h"
 #include "devsim/app/challenge_listener.h"
 #include "devsim/app/key_exchange_listener.h"
 #include "devsim/app/prompting_listener.h"
@@ -16,11 +17,6 @@ const LineSetting kGatewayLine = LineOf(1);
 
 // A USB module re-enumerates this long after its loader has spoken.
 constexpr std::uint32_t kUsbLeaveAfterMs = 200;
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
 
 const DeviceEntry& RowOf(std::uint8_t deviceType) {
   const DeviceEntry* row = FindDeviceEntry(deviceType);

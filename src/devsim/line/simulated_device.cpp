@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "common/overloaded.h"
 #include "devsim/line/speed_words.h"
 
 namespace isp::devsim {
@@ -25,11 +26,6 @@ LoaderConfig WithType(LoaderConfig config, std::uint8_t deviceType) {
   config.deviceType = deviceType;
   return config;
 }
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
 
 }  // namespace
 
