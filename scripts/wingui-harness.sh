@@ -146,9 +146,23 @@ dialog=$(window_titled '^Choose port$')
 shoot 2-port-dialog "$dialog"
 xdotool windowfocus --sync "$dialog"
 xdotool key Escape  # Cancel
-wait_until "[ \"\$(xdotool getwindowname $main)\" = ISP ]"
+wait_until "! xdotool search --onlyvisible --name '^Choose port\$' >/dev/null 2>&1"
 close_window "$main"
 wait_until "[ -f '$work/idle.rc' ]"
+
+# The keyboard alone: Ctrl+P, the arrows past the port that does not open
+# to COM5, Enter; the run updates the device.
+start keys --yes
+main=$(window_titled '^ISP$')
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+p
+dialog=$(window_titled '^Choose port$')
+xdotool windowfocus --sync "$dialog"
+xdotool key Down Down Return
+wait_until "xdotool getwindowname $main | grep -q 'Programming'"
+wait_run_end "$main"
+close_window "$main"
+wait_until "[ -f '$work/keys.rc' ]"
 
 # 3, 4: a run on COM5 from the command line, questions answered Yes, the
 # programming slow enough to be caught in the middle.
@@ -196,5 +210,13 @@ wait_until "! xdotool search --onlyvisible --name '^Choose port$' >/dev/null 2>&
 close_window "$main"
 wait_until "[ -f '$work/stopped.rc' ]"
 
-for name in idle run fail stopped; do echo "$name: exit code $(cat "$work/$name.rc")"; done
+# Each start's exit code against the one its run must end with.
+failed=0
+for expected in idle=0 keys=6 run=6 fail=4 stopped=3; do
+  name="${expected%=*}"
+  code="$(cat "$work/$name.rc")"
+  echo "$name: exit code $code"
+  [ "$code" = "${expected#*=}" ] || { echo "  expected ${expected#*=}" >&2; failed=1; }
+done
+[ "$failed" = 0 ]
 echo "Pictures in $screens/"
