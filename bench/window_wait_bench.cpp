@@ -89,9 +89,10 @@ double Milliseconds(Clock::duration d) {
 
 // A timed wait for a byte that never comes, of about `seconds`.
 void SilentWait(isp::Link& link, double seconds) {
-  link.WaitCount = static_cast<std::uint32_t>(seconds * 1000.0) + isp::Link::kWaitFloorMs;
+  link.control().Arm(static_cast<std::uint32_t>(seconds * 1000.0) + isp::RunControl::kWaitFloorMs);
   std::uint8_t b = 0;
-  link.WaitForByte(b);
+  if (link.WaitForByte(b) != isp::WaitEnd::kTimedOut)
+    std::fprintf(stderr, "the wait was cut short\n");
 }
 
 // (a)

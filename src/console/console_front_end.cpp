@@ -35,8 +35,7 @@ ExitCode RunConsole(ShellContext& shell, ProgramHandler& handler, const Automati
   return shell.session.exitCode;
 }
 
-void ConsoleEndRequest(ShellContext& shell, ProgramHandler& handler,
-                       const EndSequenceWatch& endSequence, std::ostream& err) {
+void ConsoleEndRequest(ShellContext& shell, ProgramHandler& handler, std::ostream& err) {
   // What the operator is told, by EndRequestEffect.
   static constexpr std::array<const char*, 3> kNotices = {
       nullptr,
@@ -44,7 +43,7 @@ void ConsoleEndRequest(ShellContext& shell, ProgramHandler& handler,
       "\nisp: the run is writing or restarting the device and cannot be stopped now; "
       "the program ends after it\n",
   };
-  const char* notice = kNotices[static_cast<std::size_t>(RequestEnd(shell, handler, endSequence))];
+  const char* notice = kNotices[static_cast<std::size_t>(RequestEnd(shell, handler))];
   if (notice != nullptr) err << notice << std::flush;
 }
 

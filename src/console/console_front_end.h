@@ -21,6 +21,5 @@ ExitCode RunConsole(ShellContext& shell, ProgramHandler& handler, const Automati
 
 // A request to end the program (Ctrl+C, SIGTERM, SIGHUP) as RequestEnd
 // takes it, with a notice on `err` of what becomes of the run in progress.
-void ConsoleEndRequest(ShellContext& shell, ProgramHandler& handler,
-                       const EndSequenceWatch& endSequence, std::ostream& err);
+void ConsoleEndRequest(ShellContext& shell, ProgramHandler& handler, std::ostream& err);
 }  // namespace isp

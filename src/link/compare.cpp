@@ -42,14 +42,15 @@ enum class Reply : std::uint8_t { kValid, kInvalid, kAborted };
 
 // Reads the four signature bytes within one shared budget.
 Reply ReadSignature(Link& link, const ImageClassInfo& info, Signature& reply) {
-  link.WaitCount = kReplyWaitMs;
+  link.control().Arm(kReplyWaitMs);
   bool allCame = true;
   for (auto& byte : reply) {
     byte = 0;
-    if (!link.WaitForByte(byte)) allCame = false;
+    const WaitEnd end = link.WaitForByte(byte);
+    if (end == WaitEnd::kAborted) return Reply::kAborted;
+    if (end != WaitEnd::kDone) allCame = false;
   }
-  if (link.AbortFlag) return Reply::kAborted;
-  const bool inTime = allCame && link.WaitCount >= Link::kWaitFloorMs;
+  const bool inTime = allCame && link.control().AboveFloor();
   const bool wellFormed = info.signature != SignatureKind::kCheck ||
                           (reply[2] == static_cast<std::uint8_t>(~reply[0]) &&
                            reply[3] == static_cast<std::uint8_t>(~reply[1]));
@@ -57,12 +58,9 @@ Reply ReadSignature(Link& link, const ImageClassInfo& info, Signature& reply) {
 }
 
 // After a reply that cannot be trusted: let late bytes pass, then agree the
-// cipher state again. False when AbortFlag ended it.
+// cipher state again. False when the run was aborted meanwhile.
 bool Recover(Link& link) {
-  link.ISPquiet();
-  if (link.AbortFlag) return false;
-  link.ISPresync();
-  return true;
+  return link.ISPquiet() != WaitEnd::kAborted && link.ISPresync() != WaitEnd::kAborted;
 }
 
 }  // namespace
@@ -84,6 +82,10 @@ ComparisonResult Compare_uP(Link& link, StatusLines& status, std::span<const std
   const int lastBlock = info.blocks - 1;
 
   ComparisonResult result;
+  const auto aborted = [&result] {
+    result.aborted = true;
+    return result;
+  };
   for (;;) {
     if (request.maxPasses > 0 && result.passes >= request.maxPasses) {
       result.passesRanOut = true;
@@ -92,8 +94,7 @@ ComparisonResult Compare_uP(Link& link, StatusLines& status, std::span<const std
     ++result.passes;
     status.StepBegun(request.verify ? StepKind::kVerification : StepKind::kComparison,
                      request.title);
-    link.ISPtiming(kTimingCount);
-    if (link.AbortFlag) return result;
+    if (link.ISPtiming(kTimingCount) == WaitEnd::kAborted) return aborted();
 
     bool difference = false;
     int further = kBlocksAfterDifference;
@@ -109,9 +110,9 @@ ComparisonResult Compare_uP(Link& link, StatusLines& status, std::span<const std
         const Signature expected = ExpectedSignature(info, image, block);
         Signature reply{};
         const Reply got = ReadSignature(link, info, reply);
-        if (got == Reply::kAborted) return result;
+        if (got == Reply::kAborted) return aborted();
         valid = got == Reply::kValid;
-        if (!valid && !Recover(link)) return result;
+        if (!valid && !Recover(link)) return aborted();
         const bool compared = valid && block != uncomparedBlock;
         if (compared) {
           if (reply == expected) {
@@ -123,7 +124,7 @@ ComparisonResult Compare_uP(Link& link, StatusLines& status, std::span<const std
         status.Progress(block, lastBlock);
       }
       if (!valid) {
-        if (!Recover(link)) return result;
+        if (!Recover(link)) return aborted();
         passComplete = false;
         break;
       }

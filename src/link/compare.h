@@ -12,9 +12,11 @@
 // block instead of the block itself.
 namespace isp {
 
-struct ComparisonResult {
+struct [[nodiscard]] ComparisonResult {
+  // Stop or a countdown that ran out ended the comparison: the run ends.
+  bool aborted = false;
   // Every block that was compared matched (the comparison's verdict). False
-  // also after Stop or a time-out (AbortFlag) and when the passes ran out.
+  // also when the comparison was aborted and when the passes ran out.
   bool same = false;
   // Every block of the program area was read and matched: only this proves
   // that the device holds the image. A comparison before writing leaves

@@ -24,26 +24,25 @@ class CardListener {
   CardListener(Link& link, const CardEntry& card) : link_(link), card_(card) {}
 
   // Listens until a reply ended, the expected answer came or the line stayed
-  // silent; false when AbortFlag is set meanwhile.
-  bool Listen(std::uint8_t addr) {
+  // silent (done), or until the run is aborted.
+  WaitEnd Listen(std::uint8_t addr) {
     reply_.clear();
     auto last = Now();
-    for (;;) {
-      link_.TimeSlice();
-      if (link_.AbortFlag) return false;
-      const auto now = Now();
-      std::uint8_t b = 0;
-      if (link_.ISPread(b)) {
-        reply_.push_back(static_cast<char>(b));
-        last = now;
-      }
-      // A reply starts with a card address; anything above is noise.
-      while (!reply_.empty() && static_cast<std::uint8_t>(reply_[0]) >= kAddressCount)
-        reply_.erase(0, 1);
-      const auto idle = static_cast<std::uint16_t>(now - last);
-      if ((!reply_.empty() && idle > kReplyEndsMs) || Answered(addr) || idle > kUnansweredMs)
-        return true;
-    }
+    return link_.WaitUntil(
+        [&] {
+          const auto now = Now();
+          std::uint8_t b = 0;
+          if (link_.ISPread(b)) {
+            reply_.push_back(static_cast<char>(b));
+            last = now;
+          }
+          // A reply starts with a card address; anything above is noise.
+          while (!reply_.empty() && static_cast<std::uint8_t>(reply_[0]) >= kAddressCount)
+            reply_.erase(0, 1);
+          const auto idle = static_cast<std::uint16_t>(now - last);
+          return (!reply_.empty() && idle > kReplyEndsMs) || Answered(addr) || idle > kUnansweredMs;
+        },
+        RunControl::kNoFloor);
   }
 
   // The card at `addr` answered with one of the answer words.
@@ -66,7 +65,7 @@ class CardListener {
 
 // Scans for the card and leaves in `found` where the scan stopped: the card's
 // address plus kFoundMark, or a smaller value when no card answered. False
-// when AbortFlag ended a listening period; the routine then returns at once.
+// when an abort ended a listening period; the routine then returns at once.
 bool ScanCards(Link& link, EntryState& state, const CardEntry& card, StatusSink& status,
                std::uint8_t& found) {
   const bool scan = state.cardAddress == EntryState::kEveryCardAddress;
@@ -79,7 +78,7 @@ bool ScanCards(Link& link, EntryState& state, const CardEntry& card, StatusSink&
     if (next && scan && (!alternating || addr == EntryState::kEveryCardAddress || advance)) ++addr;
     if (addr >= kAddressCount) break;
     if (scan) status.Outcome(Verdict::kNone, "#" + std::to_string(addr));
-    if (!listener.Listen(addr)) return false;
+    if (listener.Listen(addr) == WaitEnd::kAborted) return false;
     next = false;
     if (listener.Answered(addr)) {
       addr = static_cast<std::uint8_t>(addr + kFoundMark);
@@ -96,36 +95,38 @@ bool ScanCards(Link& link, EntryState& state, const CardEntry& card, StatusSink&
       advance = !toggle;
       sent = true;
     }
-  } while (addr < kAddressCount && !link.AbortFlag);
+  } while (addr < kAddressCount);
   found = addr;
   return true;
 }
 
 }  // namespace
 
-void ISPentryCard(Link& link, const EntryOptions& options, EntryState& state, const CardEntry& card,
-                  StatusSink& status) {
+WaitEnd ISPentryCard(Link& link, const EntryOptions& options, EntryState& state,
+                     const CardEntry& card, StatusSink& status) {
   // A card at a fixed address is asked until it answers: without a limit of
   // the run's, only Stop ends that.
-  link.WaitCount = options.WaitCountFor(kUntimed);
+  link.control().Arm(options.CountdownFor(kUntimed));
   if (!options.restartMode) {
     SerialLine& line = link.line();
     line.RSinit(kCardDivisor, kCardParity);
     line.RSclear(100);
     std::uint8_t found = 0;
-    if (!ScanCards(link, state, card, status, found)) return;
+    if (!ScanCards(link, state, card, status, found)) return WaitEnd::kAborted;
     if (found < kFoundMark) {
       // No card: the ready exchange fails on its own time-out.
-      link.WaitCount = EntryOptions::kPromptWaitMs;
-      return;
+      link.control().Arm(EntryOptions::kPromptWaitMs);
+      return WaitEnd::kTimedOut;
     }
     state.cardAddress = static_cast<std::uint8_t>(found - kFoundMark);
   }
   link.line().RSinit(options.restartMode ? card.restartDivisor : card.loaderDivisor, 'N');
   link.line().RSclear(0);
-  AwaitPrompt(link, options.FinalWaitCount(options.restartMode));
+  const WaitEnd end = AwaitPrompt(link, options.FinalCountdown(options.restartMode));
+  if (end != WaitEnd::kAborted) return end;
   // A prompt that did not come does not end the run here: the ready exchange decides.
-  link.AbortFlag = false;
+  link.control().ClearAbort();
+  return WaitEnd::kTimedOut;
 }
 
 }  // namespace isp

@@ -12,20 +12,20 @@ constexpr std::size_t kAnnouncement = 8;  // the loader announces itself with ei
 constexpr std::size_t kReplyLength = 8;
 constexpr std::uint32_t kReplyMs = 1200;
 
-// Waits for the loader's run of prompts; false when AbortFlag ended the wait.
-bool AwaitAnnouncement(Link& link, std::uint32_t waitCount) {
-  link.WaitCount = waitCount;
+// Waits for the loader's run of prompts; ends done or aborted.
+WaitEnd AwaitAnnouncement(Link& link, std::uint32_t countdownMs) {
   const std::string announcement(kAnnouncement, '?');
   std::string last;
-  while (last != announcement) {
-    link.TimeSlice();
-    if (link.AbortFlag) return false;
-    std::uint8_t b = 0;
-    if (!link.ISPread(b)) continue;
-    last.push_back(static_cast<char>(b));
-    if (last.size() > kAnnouncement) last.erase(0, 1);
-  }
-  return true;
+  return link.WaitUntil(
+      countdownMs,
+      [&] {
+        std::uint8_t b = 0;
+        if (!link.ISPread(b)) return false;
+        last.push_back(static_cast<char>(b));
+        if (last.size() > kAnnouncement) last.erase(0, 1);
+        return last == announcement;
+      },
+      RunControl::kNoFloor);
 }
 
 // The key request: a byte of the clock, three bytes of the tool's current
@@ -40,22 +40,24 @@ ShortStr KeyRequest(Link& link) {
   return request;
 }
 
-// Collects the loader's eight-byte reply; false when AbortFlag ended the wait.
-bool AwaitKeyReply(Link& link, ShortStr& reply) {
-  link.WaitCount = kReplyMs;
-  while (reply.size() < kReplyLength) {
-    link.TimeSlice();
-    if (link.AbortFlag) return false;
-    std::uint8_t b = 0;
-    if (link.ISPread(b)) reply += b;
-  }
-  return true;
+// Collects the loader's eight-byte reply; ends done or aborted.
+WaitEnd AwaitKeyReply(Link& link, ShortStr& reply) {
+  return link.WaitUntil(
+      kReplyMs,
+      [&] {
+        std::uint8_t b = 0;
+        if (link.ISPread(b)) reply += b;
+        return reply.size() >= kReplyLength;
+      },
+      RunControl::kNoFloor);
 }
 
-// The exchange itself; false when AbortFlag ended it.
+// The exchange itself; false when the run was aborted.
 bool ExchangeKeys(Link& link, const EntryOptions& options, const KeyEntry& key) {
   if (!key.keepPort) link.line().RSinit(key.exchangeDivisor, 'N');
-  if (!AwaitAnnouncement(link, options.WaitCountFor(key.promptTimeoutMs))) return false;
+  if (AwaitAnnouncement(link, options.CountdownFor(key.promptTimeoutMs)) == WaitEnd::kAborted) {
+    return false;
+  }
   link.line().RSclear(static_cast<std::uint16_t>(50 + link.host().Random(50)));
 
   const ShortStr request = KeyRequest(link);
@@ -64,7 +66,7 @@ bool ExchangeKeys(Link& link, const EntryOptions& options, const KeyEntry& key) 
   link.ISPcommand(request);
 
   ShortStr reply;
-  if (!AwaitKeyReply(link, reply)) return false;
+  if (AwaitKeyReply(link, reply) == WaitEnd::kAborted) return false;
   // The loader's state is in reply bytes 5 to 8, the least significant first.
   link.cipher.state = 0;
   for (int i = 0; i < 4; ++i) link.cipher.state |= std::uint32_t{reply[4 + i]} << (8 * i);
@@ -75,14 +77,14 @@ bool ExchangeKeys(Link& link, const EntryOptions& options, const KeyEntry& key) 
 
 }  // namespace
 
-void ISPentryKey(Link& link, const EntryOptions& options, const KeyEntry& key) {
+WaitEnd ISPentryKey(Link& link, const EntryOptions& options, const KeyEntry& key) {
   if (key.skipExchange) {
     if (!key.keepPort) link.line().RSinit(key.skipDivisor, 'N');
   } else if (!ExchangeKeys(link, options, key)) {
-    return;
+    return WaitEnd::kAborted;
   }
   link.line().RSclear(0);
-  AwaitPrompt(link, options.FinalWaitCount(key.untimedFinal));
+  return AwaitPrompt(link, options.FinalCountdown(key.untimedFinal));
 }
 
 }  // namespace isp

@@ -39,13 +39,12 @@ constexpr std::uint8_t kTesterRestartDivisor = 6;
 
 }  // namespace
 
-void ISPentryA(Link& link, const EntryOptions& options, EntryState& state, const ShortStr& phrase,
-               std::uint8_t variant) {
+WaitEnd ISPentryA(Link& link, const EntryOptions& options, EntryState& state,
+                  const ShortStr& phrase, std::uint8_t variant) {
   SerialLine& line = link.line();
   if (options.restartMode) {
     line.RSinit(kEntryARestartDivisor, 'N');
-    AwaitPrompt(link, options.FinalWaitCount(true));
-    return;
+    return AwaitPrompt(link, options.FinalCountdown(true));
   }
   for (const EntryAAttempt& attempt : kEntryAAttempts) {
     state.entryWord = attempt.word;
@@ -64,19 +63,20 @@ void ISPentryA(Link& link, const EntryOptions& options, EntryState& state, const
         line.RSinit(kEntryAAnswerDivisor, 'N');
       }
     }
-    if (AwaitPromptAbove(link, replyMs, kEntryAFloorMs) || link.AbortFlag) return;
+    const WaitEnd end = AwaitPromptAbove(link, replyMs, kEntryAFloorMs);
+    if (end != WaitEnd::kTimedOut) return end;
   }
+  return WaitEnd::kTimedOut;
 }
 
-void ISPentryTable(Link& link, const EntryOptions& options, EntryState& state,
-                   const TableEntry& table) {
+WaitEnd ISPentryTable(Link& link, const EntryOptions& options, EntryState& state,
+                      const TableEntry& table) {
   SerialLine& line = link.line();
   if (options.restartMode) {
     line.RSinit(table.restartDivisor, 'N');
-    AwaitPrompt(link, options.FinalWaitCount(true));
-    return;
+    return AwaitPrompt(link, options.FinalCountdown(true));
   }
-  bool prompt = false;
+  WaitEnd end = WaitEnd::kTimedOut;
   for (const TableAttempt& attempt : table.attempts) {
     line.RSinit(attempt.divisor, attempt.parity);
     line.RSclear(100);
@@ -92,14 +92,17 @@ void ISPentryTable(Link& link, const EntryOptions& options, EntryState& state,
       line.RSclear(60);
       line.RSinit(attempt.divisor, 'N');
     }
-    prompt = AwaitPromptAbove(link, kTableReplyMs, Link::kWaitFloorMs);
-    if (prompt || link.AbortFlag) break;
+    end = AwaitPromptAbove(link, kTableReplyMs, RunControl::kWaitFloorMs);
+    if (end != WaitEnd::kTimedOut) break;
   }
-  if (!prompt) link.AbortFlag = true;
+  if (end != WaitEnd::kTimedOut) return end;
+  // No prompt at any of the speeds fails the entry.
+  link.control().Abort();
+  return WaitEnd::kAborted;
 }
 
-void ISPentryTester(Link& link, const EntryOptions& options, EntryState& state,
-                    const ShortStr& phrase) {
+WaitEnd ISPentryTester(Link& link, const EntryOptions& options, EntryState& state,
+                       const ShortStr& phrase) {
   SerialLine& line = link.line();
   if (!options.restartMode) {
     state.entryWord = entry::kTesterEntryWord;
@@ -110,7 +113,7 @@ void ISPentryTester(Link& link, const EntryOptions& options, EntryState& state,
   }
   line.RSinit(options.restartMode ? kTesterRestartDivisor : kTesterDivisor, 'N');
   line.RSclear(0);
-  AwaitPrompt(link, options.FinalWaitCount(options.restartMode));
+  return AwaitPrompt(link, options.FinalCountdown(options.restartMode));
 }
 
 }  // namespace isp

@@ -8,26 +8,26 @@ constexpr std::uint8_t kPrompt = '?';
 
 }  // namespace
 
-bool AwaitPrompt(Link& link, std::uint32_t waitCount, std::uint8_t& lastByte) {
-  link.WaitCount = waitCount;
-  while (!link.AbortFlag) {
-    link.TimeSlice();
-    std::uint8_t b = 0;
-    if (!link.ISPread(b)) continue;
-    lastByte = b;
-    if (b == kPrompt) return true;
-  }
-  return false;
+WaitEnd AwaitPrompt(Link& link, std::uint32_t countdownMs, std::uint8_t& lastByte) {
+  return link.WaitUntil(
+      countdownMs,
+      [&] {
+        std::uint8_t b = 0;
+        if (!link.ISPread(b)) return false;
+        lastByte = b;
+        return b == kPrompt;
+      },
+      RunControl::kNoFloor);
 }
 
-bool AwaitPromptAbove(Link& link, std::uint32_t waitCount, std::uint32_t floorMs) {
-  link.WaitCount = waitCount;
-  do {
-    link.TimeSlice();
-    std::uint8_t b = 0;
-    if (link.ISPread(b) && b == kPrompt) return true;
-  } while (!link.AbortFlag && link.WaitCount >= floorMs);
-  return false;
+WaitEnd AwaitPromptAbove(Link& link, std::uint32_t countdownMs, std::uint32_t floorMs) {
+  return link.WaitUntil(
+      countdownMs,
+      [&link] {
+        std::uint8_t b = 0;
+        return link.ISPread(b) && b == kPrompt;
+      },
+      floorMs);
 }
 
 }  // namespace isp

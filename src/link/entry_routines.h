@@ -9,9 +9,10 @@
 
 // The family entry routines: each makes a device leave its application and
 // start its resident ISP loader, and ends with the port open at the speed the
-// loader talks at, waiting for the loader's prompt "?". They return when the
-// prompt came, when their attempts are used up or when AbortFlag is set; the
-// caller then tests AbortFlag and asks the loader whether it is ready.
+// loader talks at, waiting for the loader's prompt "?". They return done when
+// the prompt came, timed out when their attempts were used up, and aborted
+// when the run was (Stop, a countdown that ran out); the caller then asks the
+// loader whether it is ready, unless aborted.
 namespace isp {
 
 // How an entry runs.
@@ -26,14 +27,14 @@ struct EntryOptions {
   // comes or the operator stops. An unattended run sets it, so it never hangs.
   std::uint32_t openWaitLimitMs = 0;
 
-  // The WaitCount of a wait of `waitMs`, where kUntimed means no limit.
-  std::uint32_t WaitCountFor(std::uint32_t waitMs) const {
+  // The countdown of a wait of `waitMs`, where kUntimed means no limit.
+  std::uint32_t CountdownFor(std::uint32_t waitMs) const {
     return waitMs == kUntimed ? openWaitLimitMs : waitMs;
   }
-  // The WaitCount of the final prompt wait: open in restart mode (or when the
+  // The countdown of the final prompt wait: open in restart mode (or when the
   // routine's argument asks for no limit), 1200 ms otherwise.
-  std::uint32_t FinalWaitCount(bool untimed) const {
-    return WaitCountFor(untimed ? kUntimed : kPromptWaitMs);
+  std::uint32_t FinalCountdown(bool untimed) const {
+    return CountdownFor(untimed ? kUntimed : kPromptWaitMs);
   }
 
   static constexpr std::uint32_t kPromptWaitMs = 1200;
@@ -51,51 +52,52 @@ struct EntryState {
   static constexpr std::uint8_t kEveryCardAddress = 255;
 };
 
-// The final prompt wait of every entry: arms WaitCount with `waitCount` (0:
-// none) and takes bytes until the loader's "?" came (true) or AbortFlag is
-// set. Other bytes are ignored; `lastByte` is the last byte taken (left as it
-// was when none came). There is no floor: a countdown that runs out sets
-// AbortFlag, which ends the wait.
-bool AwaitPrompt(Link& link, std::uint32_t waitCount, std::uint8_t& lastByte);
-inline bool AwaitPrompt(Link& link, std::uint32_t waitCount) {
+// The final prompt wait of every entry: arms the countdown with `countdownMs`
+// (0: none) and takes bytes until the loader's "?" came (done) or the run is
+// aborted. Other bytes are ignored; `lastByte` is the last byte taken (left as
+// it was when none came). There is no floor: a countdown that runs out aborts
+// the run, which ends the wait.
+WaitEnd AwaitPrompt(Link& link, std::uint32_t countdownMs, std::uint8_t& lastByte);
+inline WaitEnd AwaitPrompt(Link& link, std::uint32_t countdownMs) {
   std::uint8_t lastByte = 0;
-  return AwaitPrompt(link, waitCount, lastByte);
+  return AwaitPrompt(link, countdownMs, lastByte);
 }
 
-// The wait of one timed attempt: arms WaitCount with `waitCount` and takes
-// bytes until "?" came (true), AbortFlag is set or WaitCount fell below
-// `floorMs`, so that the attempt ends on its own before the countdown runs out.
-bool AwaitPromptAbove(Link& link, std::uint32_t waitCount, std::uint32_t floorMs);
+// The wait of one timed attempt: as AwaitPrompt, but it also ends (timed
+// out) when less than `floorMs` is left of its countdown, so that the attempt
+// ends on its own before the countdown runs out.
+WaitEnd AwaitPromptAbove(Link& link, std::uint32_t countdownMs, std::uint32_t floorMs);
 
 // GSM communication modules: the phrase at 19200, 9600 and 4800 bit/s, twice
 // round. Variant 0 appends the entry word; variant 1 appends a delay byte after
-// a gap and listens at 19200 bit/s. Six attempts without a prompt return
-// quietly, AbortFlag clear.
-void ISPentryA(Link& link, const EntryOptions& options, EntryState& state, const ShortStr& phrase,
-               std::uint8_t variant);
+// a gap and listens at 19200 bit/s. Six attempts without a prompt end timed
+// out, the run not aborted.
+WaitEnd ISPentryA(Link& link, const EntryOptions& options, EntryState& state,
+                  const ShortStr& phrase, std::uint8_t variant);
 
 // Loaders that listen at fixed speeds: one attempt per row of `table`, each
 // at its speed and parity, the phrase followed by the attempt's trailer pair
-// (which becomes the entry word). Sets AbortFlag when no prompt came.
-void ISPentryTable(Link& link, const EntryOptions& options, EntryState& state,
-                   const TableEntry& table);
+// (which becomes the entry word). Aborts the run when no prompt came.
+WaitEnd ISPentryTable(Link& link, const EntryOptions& options, EntryState& state,
+                      const TableEntry& table);
 
 // Tester devices: the phrase and the tester entry word at 57600 bit/s.
-void ISPentryTester(Link& link, const EntryOptions& options, EntryState& state,
-                    const ShortStr& phrase);
+WaitEnd ISPentryTester(Link& link, const EntryOptions& options, EntryState& state,
+                       const ShortStr& phrase);
 
 // Loaders that agree a cipher state with the tool: waits for a run of eight
 // prompts, sends the key request under the key-exchange start value, takes
 // the loader's state from its reply and confirms under it. Reads the restart
 // mode from its arguments, not from `options`. Leaves the cipher on with the
 // agreed state.
-void ISPentryKey(Link& link, const EntryOptions& options, const KeyEntry& key);
+WaitEnd ISPentryKey(Link& link, const EntryOptions& options, const KeyEntry& key);
 
 // Monitoring cards that share one line: asks each address in turn (or the
 // fixed one of `state.cardAddress`), showing "#n" on `status` while it scans,
-// until a card answers; leaves its address in `state.cardAddress`. Clears
-// AbortFlag after the final prompt wait: the ready exchange decides.
-void ISPentryCard(Link& link, const EntryOptions& options, EntryState& state, const CardEntry& card,
-                  StatusSink& status);
+// until a card answers; leaves its address in `state.cardAddress`. A final
+// prompt wait that ended aborted clears the abort and ends timed out: the
+// ready exchange decides.
+WaitEnd ISPentryCard(Link& link, const EntryOptions& options, EntryState& state,
+                     const CardEntry& card, StatusSink& status);
 
 }  // namespace isp

@@ -39,10 +39,4 @@ void Link::ISPcommand(const ShortStr& cmd) {
   ISPsend(BuildCommandFrame(cmd, cipher), 0);
 }
 
-void Link::Stop() {
-  WaitCount = 0;
-  AbortFlag = true;
-  StopFlag = true;
-}
-
 }  // namespace isp

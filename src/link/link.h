@@ -1,13 +1,16 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/short_string.h"
 #include "link/link_target.h"
 #include "link/progress_sink.h"
 #include "link/receive_path.h"
+#include "link/run_control.h"
 #include "link/serial_line.h"
 #include "link/tx_cipher.h"
 #include "seams/host.h"
@@ -35,12 +38,6 @@ class Link {
   // to without the gateway frame.
   bool directConnection = false;
 
-  // Countdown of the current timed wait in ms; 0 means none is armed.
-  std::uint32_t WaitCount = 0;
-  // Ends every wait: Stop, Escape, a countdown that ran out, a declined retry.
-  bool AbortFlag = false;
-  // The operator stopped the run.
-  bool StopFlag = false;
   // The device runs at 24 MHz; doubles the count of ISPtiming.
   bool Clock24 = false;
 
@@ -70,6 +67,9 @@ class Link {
   // open and close the port and sleep.
   SerialLine& line() { return line_; }
   Host& host() { return host_; }
+  // Stopping and waiting: the countdown, the abort, the stop, the run's phase.
+  RunControl& control() { return control_; }
+  const RunControl& control() const { return control_; }
 
   // --- receive path ---
   // Polls the port once, then takes the oldest payload byte. Never waits.
@@ -85,45 +85,71 @@ class Link {
   void ISPcommand(const ShortStr& cmd);
 
   // --- pacing ---
-  // One pacing step: counts WaitCount down in slices of 50 to 180 ms and sets
-  // AbortFlag when it runs out; between slices it lets the window work and
-  // blocks on the port for a few ms. While the port is lost (see SerialLine)
-  // every step runs the countdown out at once.
+  // One pacing step: counts the countdown down in slices of 50 to 180 ms
+  // (running it out at 0); between slices it lets the window work and blocks
+  // on the port for a few ms. While the port is lost (see SerialLine) every
+  // step runs the countdown out at once.
   void TimeSlice();
-  // The common timed wait for one byte, with WaitCount armed by the caller:
-  // repeats TimeSlice and ISPread until a byte came (true), AbortFlag is set
-  // or WaitCount fell below 200 (false).
-  bool WaitForByte(std::uint8_t& b);
-  // What Stop and Escape do: disarm the countdown, abort, mark stopped.
-  void Stop();
+  // The one shape of a timed wait: arms the countdown with `ms` (0: untimed),
+  // then repeats the pacing step and `done` until `done` holds, the run is
+  // aborted or less than `floorMs` is left of the countdown. A wait that
+  // begins aborted ends at once; an abort, also one that `done` makes, wins
+  // over what `done` saw in the same step. Floor 0: only `done` or an abort
+  // ends the wait.
+  template <std::predicate Done>
+  WaitEnd WaitUntil(std::uint32_t ms, Done done, std::uint32_t floorMs = RunControl::kWaitFloorMs) {
+    control_.Arm(ms);
+    return WaitUntil(std::move(done), floorMs);
+  }
+  // The same on the countdown already armed, which several waits may share.
+  template <std::predicate Done>
+  WaitEnd WaitUntil(Done done, std::uint32_t floorMs = RunControl::kWaitFloorMs) {
+    if (control_.Aborted()) return WaitEnd::kAborted;
+    for (;;) {
+      TimeSlice();
+      const bool held = !control_.Aborted() && done();
+      if (control_.Aborted()) return WaitEnd::kAborted;
+      if (held) return WaitEnd::kDone;
+      if (!control_.AboveFloor(floorMs)) return WaitEnd::kTimedOut;
+    }
+  }
+  // The common timed wait for one byte, on the countdown already armed.
+  WaitEnd WaitForByte(std::uint8_t& b) {
+    return WaitUntil([this, &b] { return ISPread(b); });
+  }
 
   // --- primitives ---
-  // Sends cmd until the loader acknowledges it with "+": four attempts, the
-  // last three after ISPresync, then the operator is asked whether to try
-  // again. Callers test AbortFlag afterwards.
-  void ISPexec(const ShortStr& cmd, bool longWait);
-  // Re-synchronises the transmit cipher with the loader; cipher on afterwards.
-  void ISPresync();
-  // The loader's timing command for the image class (if it has one).
-  void ISPtiming(std::uint16_t count);
-  // Reads and discards input until the line was silent for about a second.
-  void ISPquiet();
+  // Sends cmd until the loader acknowledges it with "+" (kDone): four
+  // attempts, the last three after ISPresync, then the operator is asked
+  // whether to try again; No, or the unattended bound of Yes answers, ends
+  // it aborted.
+  WaitEnd ISPexec(const ShortStr& cmd, bool longWait);
+  // Re-synchronises the transmit cipher with the loader; cipher on
+  // afterwards. Timed out: no "+" in four attempts, which the next command's
+  // own retries handle.
+  WaitEnd ISPresync();
+  // The loader's timing command for the image class (done at once when it
+  // has none).
+  WaitEnd ISPtiming(std::uint16_t count);
+  // Reads and discards input until the line was silent for about a second
+  // (done) or the run is aborted.
+  WaitEnd ISPquiet();
   // Seven 0xFF, a gap of at least 200 ms, one 0xFF.
   void ISPwake();
 
-  static constexpr std::uint32_t kWaitFloorMs = 200;
-
  private:
-  // Ends the current wait as a countdown that ran out.
-  void RunOut();
-  bool AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::string& errorText);
-  bool SendCycle(const ShortStr& cmd, bool longWait, std::string& errorText);
+  // Up to four attempts of one command; timed out when none was acknowledged.
+  WaitEnd SendCycle(const ShortStr& cmd, bool longWait, std::string& errorText);
+  // Waits for the loader's reply to a command, done when it is "+"; every
+  // byte heard is added to `heard` for the retry question.
+  WaitEnd AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::string& heard);
 
   SerialLine& line_;
   Host& host_;
   Operator& operator_;
   ProgressSink& progress_;
   ReceivePath receive_;
+  RunControl control_;
   std::uint32_t lastSlice_ = 0;
 };
 

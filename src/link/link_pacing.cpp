@@ -18,7 +18,7 @@ void Link::TimeSlice() {
   // A lost port will answer nothing: the wait ends as if its countdown ran
   // out, also a wait that has none, so that no run hangs on a vanished device.
   // A wait that is already ending (Stop, a time-out) keeps its own reason.
-  if (line_.PortLost() && !AbortFlag) RunOut();
+  if (line_.PortLost() && !control_.Aborted()) control_.RunOut();
   const std::uint32_t now = host_.TickCount();
   const std::uint32_t elapsed = std::min(now - lastSlice_, kSliceMaxMs);
   if (elapsed < kSliceMinMs) {
@@ -29,25 +29,8 @@ void Link::TimeSlice() {
     line_.AwaitInput(static_cast<int>(kSliceMinMs - elapsed));
     return;
   }
-  if (WaitCount != 0) {
-    WaitCount = elapsed >= WaitCount ? 0 : WaitCount - elapsed;
-    if (WaitCount == 0) RunOut();
-  }
+  control_.CountDown(elapsed);
   lastSlice_ = now;
-}
-
-void Link::RunOut() {
-  // A countdown that ran out stays at 1, so the run can tell it from Stop.
-  WaitCount = 1;
-  AbortFlag = true;
-}
-
-bool Link::WaitForByte(std::uint8_t& b) {
-  do {
-    TimeSlice();
-    if (ISPread(b)) return true;
-  } while (!AbortFlag && WaitCount >= kWaitFloorMs);
-  return false;
 }
 
 }  // namespace isp

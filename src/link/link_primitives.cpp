@@ -66,66 +66,69 @@ std::string RetryQuestion(ImageClass c, const std::string& errorText) {
 
 }  // namespace
 
-void Link::ISPexec(const ShortStr& cmd, bool longWait) {
+WaitEnd Link::ISPexec(const ShortStr& cmd, bool longWait) {
   for (int answers = 0;; ++answers) {
     std::string errorText = "Errors:";
-    if (SendCycle(cmd, longWait, errorText)) return;
+    if (SendCycle(cmd, longWait, errorText) == WaitEnd::kDone) return WaitEnd::kDone;
     const bool outOfAnswers = unattended && answers >= unattended->retryAnswers;
-    if (outOfAnswers) {
-      boundReached = {static_cast<std::uint32_t>(answers), kRetryAnswerBound, kRetryAnswersBound};
-    }
     // Asked also when Stop ended the attempts; the answer then only decides
     // whether the run counts as stopped.
     if (outOfAnswers) {
-      // A failure the run reports by its bound, not a stop by the operator.
-      WaitCount = 0;
-      AbortFlag = true;
+      // A failure the run reports by its bound, not a stop by the operator,
+      // and no time-out either.
+      boundReached = {static_cast<std::uint32_t>(answers), kRetryAnswerBound, kRetryAnswersBound};
+      control_.Disarm();
+      control_.Abort();
     } else if (!operator_.AskUser(RetryQuestion(target.imageClass, errorText),
                                   AskKind::kConfirmation)) {
-      WaitCount = 0;
-      AbortFlag = true;
-      StopFlag = true;
+      control_.Stop();
     }
     // Stale replies must not satisfy the next attempt.
     std::uint8_t stale = 0;
     for (int i = 0; i < kDrainReads; ++i) ISPread(stale);
-    if (AbortFlag) return;
+    if (control_.Aborted()) return WaitEnd::kAborted;
   }
 }
 
-bool Link::SendCycle(const ShortStr& cmd, bool longWait, std::string& errorText) {
+WaitEnd Link::SendCycle(const ShortStr& cmd, bool longWait, std::string& errorText) {
   const ImageClassInfo& info = ClassInfo(target.imageClass);
   const std::uint32_t waitMs = longWait ? info.longWaitMs : info.shortWaitMs;
   const bool showProgress = longWait && info.longWaitShowsProgress;
   for (int attempt = 0; attempt < kExecAttempts; ++attempt) {
-    if (attempt > 0) ISPresync();
+    if (attempt > 0 && ISPresync() == WaitEnd::kAborted) return WaitEnd::kAborted;
     ISPcommand(cmd);
-    if (AwaitAcknowledge(waitMs, showProgress, errorText)) return true;
-    if (AbortFlag) return false;
+    const WaitEnd end = AwaitAcknowledge(waitMs, showProgress, errorText);
+    if (end != WaitEnd::kTimedOut) return end;
   }
-  return false;
+  return WaitEnd::kTimedOut;
 }
 
-bool Link::AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::string& errorText) {
-  WaitCount = waitMs;
+WaitEnd Link::AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::string& heard) {
+  const auto showProgressOfWait = [&] {
+    if (!showProgress) return;
+    progress_.Progress(static_cast<std::int32_t>(waitMs - control_.RemainingMs()),
+                       static_cast<std::int32_t>(waitMs));
+  };
+  control_.Arm(waitMs);
+  showProgressOfWait();
   std::uint8_t reply = 0;
-  bool came = false;
-  do {
-    if (showProgress) {
-      progress_.Progress(static_cast<std::int32_t>(waitMs - WaitCount),
-                         static_cast<std::int32_t>(waitMs));
+  const WaitEnd end = WaitUntil([&] {
+    if (ISPread(reply)) {
+      heard += " 0x" + ByteToHex(reply).str();
+      return true;
     }
-    TimeSlice();
-    came = ISPread(reply);
-    if (came) errorText += " 0x" + ByteToHex(reply).str();
-  } while (!came && !AbortFlag && WaitCount >= kWaitFloorMs);
-  return came && reply == kAcknowledge;
+    // Shown only while the wait goes on.
+    if (control_.AboveFloor()) showProgressOfWait();
+    return false;
+  });
+  // Any other byte counts like silence.
+  return end == WaitEnd::kDone && reply != kAcknowledge ? WaitEnd::kTimedOut : end;
 }
 
-void Link::ISPresync() {
+WaitEnd Link::ISPresync() {
   const auto& preambleBytes = protocol::kResyncPreamble;
   const ShortStr preamble = ShortStr::FromBytes(preambleBytes.data(), preambleBytes.size());
-  bool acknowledged = false;
+  WaitEnd end = WaitEnd::kTimedOut;
   int attempts = 0;
   do {
     cipher.on = false;
@@ -137,40 +140,38 @@ void Link::ISPresync() {
     cipher.state += protocol::kResyncAdvance;
     ISPcommand({protocol::kResyncCommand, cipher.StateByte(0), cipher.StateByte(1),
                 cipher.StateByte(2), cipher.StateByte(3)});
-    WaitCount = kResyncWaitMs;
-    std::uint8_t reply = 0;
-    acknowledged = WaitForByte(reply) && reply == kAcknowledge;
+    std::string heard;  // reported by the command that follows, not here
+    end = AwaitAcknowledge(kResyncWaitMs, false, heard);
     ++attempts;
-  } while (!acknowledged && !AbortFlag && attempts < kResyncAttempts);
+  } while (end == WaitEnd::kTimedOut && attempts < kResyncAttempts);
   cipher.on = true;
+  return end;
 }
 
-void Link::ISPtiming(std::uint16_t count) {
+WaitEnd Link::ISPtiming(std::uint16_t count) {
   const TimingForm form = TimingFormOf(target.imageClass);
-  if (form == TimingForm::kNone) return;
+  if (form == TimingForm::kNone) return WaitEnd::kDone;
   if (Clock24) count = static_cast<std::uint16_t>(count * 2);
-  if (form == TimingForm::kFixed) {
-    ISPexec(kTimingFixedCommand, false);
-    return;
-  }
+  if (form == TimingForm::kFixed) return ISPexec(kTimingFixedCommand, false);
   const auto word = static_cast<std::uint16_t>(0x10000 - count);  // counts up to the wrap
-  ISPexec({kTimingCountdownCommand, static_cast<std::uint8_t>(word),
-           static_cast<std::uint8_t>(word >> 8)},
-          false);
+  return ISPexec({kTimingCountdownCommand, static_cast<std::uint8_t>(word),
+                  static_cast<std::uint8_t>(word >> 8)},
+                 false);
 }
 
-void Link::ISPquiet() {
+WaitEnd Link::ISPquiet() {
   const std::uint32_t start = host_.TickCount();
-  WaitCount = kQuietMs;
-  do {
-    TimeSlice();
+  const WaitEnd end = WaitUntil(kQuietMs, [&] {
     std::uint8_t discarded = 0;
-    if (ISPread(discarded)) WaitCount = kQuietMs;
-    if (unattended && host_.TickCount() - start >= unattended->quietWaitMs && !AbortFlag) {
+    if (ISPread(discarded)) control_.Arm(kQuietMs);
+    if (unattended && host_.TickCount() - start >= unattended->quietWaitMs) {
       boundReached = {unattended->quietWaitMs, kQuietWaitBound, kQuietWaitBound};
-      RunOut();
+      control_.RunOut();
     }
-  } while (!AbortFlag && WaitCount >= kWaitFloorMs);
+    return false;
+  });
+  // Its countdown ran down to the floor without a byte: the line is quiet.
+  return end == WaitEnd::kTimedOut ? WaitEnd::kDone : end;
 }
 
 void Link::ISPwake() {

@@ -16,23 +16,19 @@ constexpr int kRestoreAttempts = 3;
 constexpr std::uint32_t kProbeReplyMs = 1200;
 constexpr std::uint32_t kRestoreReplyMs = 12000;
 
-// Collects the service line that arrives until `done` holds for it, AbortFlag
-// is set or less than the floor of the countdown is left. Every "$" starts a
-// new line. True when `done` held.
+// Collects the service line that arrives until `done` holds for it (done),
+// the run is aborted or less than the floor is left of the countdown. Every
+// "$" starts a new line.
 template <typename Done>
-bool AwaitServiceLine(Link& link, std::uint32_t waitCount, Done done) {
-  link.WaitCount = waitCount;
+WaitEnd AwaitServiceLine(Link& link, std::uint32_t countdownMs, Done done) {
   std::string line;
-  do {
-    link.TimeSlice();
+  return link.WaitUntil(countdownMs, [&] {
     std::uint8_t b = 0;
-    if (link.ISPread(b)) {
-      if (b == '$') line.clear();
-      line.push_back(static_cast<char>(b));
-      if (done(line)) return true;
-    }
-  } while (!link.AbortFlag && link.WaitCount >= Link::kWaitFloorMs);
-  return false;
+    if (!link.ISPread(b)) return false;
+    if (b == '$') line.clear();
+    line.push_back(static_cast<char>(b));
+    return done(line);
+  });
 }
 
 bool Probe(Link& link) {
@@ -42,10 +38,12 @@ bool Probe(Link& link) {
     link.line().RSclear(100);
     link.ISPsend(ShortStr(entry::kServiceProbeRequest), 0);
     link.line().RSclear(0);
-    if (AwaitServiceLine(link, kProbeReplyMs,
-                         [](std::string_view line) { return line == entry::kServiceProbeReply; }))
-      return true;
-  } while (!link.AbortFlag && ++attempt < kProbeAttempts);
+    const WaitEnd end = AwaitServiceLine(link, kProbeReplyMs, [](std::string_view line) {
+      return line == entry::kServiceProbeReply;
+    });
+    if (end == WaitEnd::kDone) return true;
+    if (end == WaitEnd::kAborted) return false;
+  } while (++attempt < kProbeAttempts);
   return false;
 }
 
@@ -55,11 +53,12 @@ bool Restore(Link& link) {
     link.TimeSlice();
     link.ISPsend(ShortStr(entry::kServiceRestoreCommand), 0);
     link.line().RSclear(0);
-    if (AwaitServiceLine(link, kRestoreReplyMs, [](std::string_view line) {
-          return line.starts_with(entry::kServiceRestoreReplyPrefix) && line.ends_with("\r\n");
-        }))
-      return true;
-  } while (!link.AbortFlag && ++attempt < kRestoreAttempts);
+    const WaitEnd end = AwaitServiceLine(link, kRestoreReplyMs, [](std::string_view line) {
+      return line.starts_with(entry::kServiceRestoreReplyPrefix) && line.ends_with("\r\n");
+    });
+    if (end == WaitEnd::kDone) return true;
+    if (end == WaitEnd::kAborted) return false;
+  } while (++attempt < kRestoreAttempts);
   return false;
 }
 

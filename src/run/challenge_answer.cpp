@@ -15,20 +15,21 @@ constexpr std::uint32_t kAnswerPauseMs = 125;
 constexpr std::uint32_t kCharacterPauseMs = 60;
 
 // Collects the challenge line: a buffer that restarts whenever it cannot be
-// the start of a line. False when AbortFlag ended the wait.
-bool AwaitChallengeLine(Link& link, std::uint32_t waitCount, std::string& line) {
-  link.WaitCount = waitCount;
+// the start of a line. Ends done or aborted.
+WaitEnd AwaitChallengeLine(Link& link, std::uint32_t countdownMs, std::string& line) {
   line.clear();
-  while (line.size() != kLineLength) {
-    if (link.AbortFlag) return false;
-    link.TimeSlice();
-    std::uint8_t b = 0;
-    if (link.ISPread(b)) line.push_back(static_cast<char>(b));
-    if (line.size() >= entry::kChallengePrefix.size() && !line.starts_with(entry::kChallengePrefix))
-      line.erase(0, 1);
-    if (line.size() >= kLineLength && line[kLineLength - 1] != '\r') line.clear();
-  }
-  return true;
+  return link.WaitUntil(
+      countdownMs,
+      [&] {
+        std::uint8_t b = 0;
+        if (link.ISPread(b)) line.push_back(static_cast<char>(b));
+        if (line.size() >= entry::kChallengePrefix.size() &&
+            !line.starts_with(entry::kChallengePrefix))
+          line.erase(0, 1);
+        if (line.size() >= kLineLength && line[kLineLength - 1] != '\r') line.clear();
+        return line.size() == kLineLength;
+      },
+      RunControl::kNoFloor);
 }
 
 }  // namespace
@@ -55,7 +56,9 @@ bool AnswerTextChallenge(Link& link, const ChallengeArgs& challenge, const Entry
   link.line().RSinit(1, 'N');
   link.line().RSclear(100);
   std::string line;
-  if (!AwaitChallengeLine(link, options.WaitCountFor(challenge.waitMs), line)) return false;
+  if (AwaitChallengeLine(link, options.CountdownFor(challenge.waitMs), line) == WaitEnd::kAborted) {
+    return false;
+  }
   const ShortStr answer = ChallengeAnswer(line);
   link.host().Sleep(kAnswerPauseMs);
   if (!challenge.perCharacter) {

@@ -17,7 +17,8 @@ ShortStr ChallengeAnswer(std::string_view line);
 // The text challenge of the loaders started from service function 09: opens
 // the port at 115200 bit/s, collects the challenge line and sends the
 // answer, whole or one character at a time behind the per-character prefix.
-// False when AbortFlag ended the wait for the line.
-bool AnswerTextChallenge(Link& link, const ChallengeArgs& challenge, const EntryOptions& options);
+// False when the run was aborted in the wait for the line.
+[[nodiscard]] bool AnswerTextChallenge(Link& link, const ChallengeArgs& challenge,
+                                       const EntryOptions& options);
 
 }  // namespace isp

@@ -1,5 +1,7 @@
 #include "run/end_sequence.h"
 
+#include <tuple>
+
 #include "link/restore_defaults.h"
 #include "package/device_entry_table.h"
 #include "run/decision.h"
@@ -32,21 +34,20 @@ EndSequenceEnd EndSequence(RunContext& c, RunState& s) {
   RunEvents& events = c.events;
   Session& session = c.session;
 
+  link.control().EnterPhase(RunPhase::kEndSequence);
   events.StepBegun(StepKind::kRestart, "Restarting");
-  link.ISPexec(kRestart, false);
-  if (link.AbortFlag) return EndSequenceEnd::kEndRun;
+  if (link.ISPexec(kRestart, false) == WaitEnd::kAborted) return EndSequenceEnd::kEndRun;
   ShowOk(events);
 
   // Some devices keep talking for a moment after their restart.
   if (const std::uint16_t drainMs = DeviceEntryOrEmpty(c.program.devType).drainAfterRestartMs;
       drainMs != 0) {
-    link.WaitCount = drainMs;
-    do {
-      link.TimeSlice();
+    const WaitEnd drained = link.WaitUntil(drainMs, [&link] {
       std::uint8_t discarded = 0;
       link.ISPread(discarded);
-    } while (!link.AbortFlag && link.WaitCount >= Link::kWaitFloorMs);
-    if (link.AbortFlag) return EndSequenceEnd::kEndRun;
+      return false;
+    });
+    if (drained == WaitEnd::kAborted) return EndSequenceEnd::kEndRun;
   }
 
   if (s.writeStarted) {
@@ -71,14 +72,15 @@ EndSequenceEnd EndSequence(RunContext& c, RunState& s) {
         } else {
           events.Outcome(Verdict::kFailure, "error");
         }
-        link.WaitCount = kAfterRestoreWaitMs;
-        while (link.WaitCount >= kAfterRestoreFloorMs && !link.AbortFlag) link.TimeSlice();
+        // Its end, like the restore's, does not change the run's outcome.
+        std::ignore = link.WaitUntil(
+            kAfterRestoreWaitMs, [] { return false; }, kAfterRestoreFloorMs);
       }
     }
   }
 
   if (session.exitCode != ExitCode::kSame && s.verified) session.exitCode = ExitCode::kWritten;
-  link.WaitCount = 0;
+  link.control().Disarm();
   if (session.autoMode) session.quitWhenDone = true;
   return EndSequenceEnd::kDone;
 }

@@ -48,7 +48,7 @@ EntryResult EnterIspMode(Link& link, RunEvents& events, const EntryContext& cont
     result.outcome = EntryOutcome::kEndedQuietly;
     return result;
   }
-  if (link.AbortFlag) return result;
+  if (end == FamilyEnd::kFailed) return result;
 
   // A USB module in restart mode has just been plugged in: its first command
   // finds out whether its loader listens.
@@ -60,8 +60,7 @@ EntryResult EnterIspMode(Link& link, RunEvents& events, const EntryContext& cont
 
   result.outcome = EntryOutcome::kEndedQuietly;
   if (replug && !entry_step::UsbReplug(link, events, row.showsCableLines)) return result;
-  link.ISPresync();
-  if (link.AbortFlag) return result;
+  if (link.ISPresync() == WaitEnd::kAborted) return result;
   result.outcome = EntryOutcome::kReady;
   return result;
 }

@@ -62,6 +62,6 @@ EntryResult EnterIspMode(Link& link, RunEvents& events, const EntryContext& cont
 // The ready exchange: sends the ready request (unless `sendRequest` is false)
 // and waits about 1.2 s for the ready text of the target's image class. True
 // when it came; false on time-out or Stop.
-bool ReadyExchange(Link& link, bool sendRequest = true);
+[[nodiscard]] bool ReadyExchange(Link& link, bool sendRequest = true);
 
 }  // namespace isp

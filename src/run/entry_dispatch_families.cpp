@@ -29,17 +29,20 @@ struct FamilyEntry {
     Send(phrase + WordLowFirst(word), gapMs);
   }
   // The prompt wait; kUntimed has no limit (but the run's).
-  void PromptWait(std::uint32_t waitMs) { AwaitPrompt(link, options.WaitCountFor(waitMs)); }
+  WaitEnd PromptWait(std::uint32_t waitMs) {
+    return AwaitPrompt(link, options.CountdownFor(waitMs));
+  }
   // The prompt wait of the rows that give it no length of their own.
-  void PromptWait() { PromptWait(context.restartMode ? kUntimed : EntryOptions::kPromptWaitMs); }
+  WaitEnd PromptWait() {
+    return PromptWait(context.restartMode ? kUntimed : EntryOptions::kPromptWaitMs);
+  }
 
   FamilyEnd operator()(const NoEntry&) { return FamilyEnd::kGoOn; }
 
   FamilyEnd operator()(const ListenEntry& e) {
     Open(e.divisor);
     for (const std::uint16_t ms : e.drainsMs) Drain(ms);
-    PromptWait(e.promptWaitMs);
-    return FamilyEnd::kGoOn;
+    return AfterWait(PromptWait(e.promptWaitMs));
   }
 
   FamilyEnd operator()(const PhraseEntry& e) {
@@ -55,8 +58,8 @@ struct FamilyEntry {
     }
     if (e.answerDivisor != e.divisor) Open(e.answerDivisor);
     Drain(0);
-    PromptWait(e.promptWaitMs);
-    return e.quietFailure && link.AbortFlag ? FamilyEnd::kEndQuietly : FamilyEnd::kGoOn;
+    const WaitEnd end = PromptWait(e.promptWaitMs);
+    return e.quietFailure && end == WaitEnd::kAborted ? FamilyEnd::kEndQuietly : AfterWait(end);
   }
 
   // The phrase at each speed in turn; after each, one byte is awaited at the
@@ -69,11 +72,11 @@ struct FamilyEntry {
       SendWithWord(e.phrase, e.word);
       Open(e.answerDivisor);
       Drain(0);
-      link.WaitCount = kByteWaitMs;
+      link.control().Arm(kByteWaitMs);
       std::uint8_t b = 0;
-      const bool heard = link.WaitForByte(b);
-      if (heard && b == '?') return FamilyEnd::kGoOn;
-      if (link.AbortFlag) return FamilyEnd::kGoOn;  // Stop: the common steps see it
+      const WaitEnd end = link.WaitForByte(b);
+      if (end == WaitEnd::kDone && b == '?') return FamilyEnd::kGoOn;
+      if (end == WaitEnd::kAborted) return FamilyEnd::kFailed;
       Line().RSdone();
     }
     return FamilyEnd::kEndQuietly;
@@ -85,14 +88,16 @@ struct FamilyEntry {
     Drain(100);
     Send(e.greeting);
     // Everything heard must be the device's answer: a byte before it spoils it.
-    link.WaitCount = kByteWaitMs;
     ShortStr heard;
-    while (heard != e.answer) {
-      link.TimeSlice();
-      if (link.AbortFlag) return FamilyEnd::kEndQuietly;
-      std::uint8_t b = 0;
-      if (link.ISPread(b)) heard += b;
-    }
+    const WaitEnd answered = link.WaitUntil(
+        kByteWaitMs,
+        [&] {
+          std::uint8_t b = 0;
+          if (link.ISPread(b)) heard += b;
+          return heard == e.answer;
+        },
+        RunControl::kNoFloor);
+    if (answered == WaitEnd::kAborted) return FamilyEnd::kEndQuietly;
     ShortStr reply = e.replyPrefix + WordLowFirst(e.word);
     std::uint8_t check = e.checkStart;
     for (std::size_t position = reply.size(); position >= 2; --position)
@@ -100,8 +105,7 @@ struct FamilyEntry {
     reply += check;
     Send(reply);
     Drain(0);
-    PromptWait();
-    return FamilyEnd::kGoOn;
+    return AfterWait(PromptWait());
   }
 
   FamilyEnd operator()(const ModemPhraseEntry& e) {
@@ -116,8 +120,7 @@ struct FamilyEntry {
     link.ISPwake();
     SendWithWord(e.phrase, e.word);
     Drain(0);
-    PromptWait();
-    return FamilyEnd::kGoOn;
+    return AfterWait(PromptWait());
   }
 
   // Up to one try per phrase, each only when the one before brought no
@@ -135,11 +138,11 @@ struct FamilyEntry {
       // Boards that take the ready request without a prompt first have a
       // try with a floor, never the last try's open wait.
       if (i + 1 == e.phrases.size() && !e.readyWithoutPrompt) {
-        PromptWait(EntryOptions::kPromptWaitMs);
-        return FamilyEnd::kGoOn;
+        return AfterWait(PromptWait(EntryOptions::kPromptWaitMs));
       }
-      if (AwaitPromptAbove(link, kByteWaitMs, Link::kWaitFloorMs)) return FamilyEnd::kGoOn;
-      if (link.AbortFlag) return FamilyEnd::kEndQuietly;
+      const WaitEnd end = AwaitPromptAbove(link, kByteWaitMs, RunControl::kWaitFloorMs);
+      if (end == WaitEnd::kDone) return FamilyEnd::kGoOn;
+      if (end == WaitEnd::kAborted) return FamilyEnd::kEndQuietly;
       if (e.readyWithoutPrompt) return FamilyEnd::kGoOn;
     }
     return FamilyEnd::kGoOn;
@@ -154,9 +157,9 @@ struct FamilyEntry {
     events.StepBegun(StepKind::kEntry, "sent");
     Drain(0);
     std::uint8_t last = 0;
-    AwaitPrompt(link, options.FinalWaitCount(context.restartMode), last);
+    const WaitEnd end = AwaitPrompt(link, options.FinalCountdown(context.restartMode), last);
     events.StepBegun(StepKind::kEntry, "recd = " + std::to_string(last) + " =");
-    return FamilyEnd::kGoOn;
+    return AfterWait(end);
   }
 
   FamilyEnd operator()(const EthernetEntry& e) {
@@ -167,7 +170,7 @@ struct FamilyEntry {
       Drain(e.fillPauseMs);
       Send(ShortStr{0xFF});
     }
-    link.WaitCount = kByteWaitMs;
+    link.control().Arm(kByteWaitMs);
     return FamilyEnd::kGoOn;
   }
 
@@ -180,29 +183,19 @@ struct FamilyEntry {
   }
 
   FamilyEnd operator()(const EntryAArgs& e) {
-    ISPentryA(link, options, state, e.phrase, e.variant);
-    return FamilyEnd::kGoOn;
+    return AfterWait(ISPentryA(link, options, state, e.phrase, e.variant));
   }
   FamilyEnd operator()(const TableEntry& e) {
-    ISPentryTable(link, options, state, e);
-    return FamilyEnd::kGoOn;
+    return AfterWait(ISPentryTable(link, options, state, e));
   }
   FamilyEnd operator()(const TesterEntry& e) {
-    ISPentryTester(link, options, state, e.phrase);
-    return FamilyEnd::kGoOn;
+    return AfterWait(ISPentryTester(link, options, state, e.phrase));
   }
   FamilyEnd operator()(const CardEntry& e) {
-    ISPentryCard(link, options, state, e, events);
-    return FamilyEnd::kGoOn;
+    return AfterWait(ISPentryCard(link, options, state, e, events));
   }
-  FamilyEnd operator()(const KeyEntry& e) {
-    ISPentryKey(link, options, e);
-    return FamilyEnd::kGoOn;
-  }
-  FamilyEnd operator()(const KeyGroupEntry& e) {
-    RunKeyGroup(link, e, context);
-    return FamilyEnd::kGoOn;
-  }
+  FamilyEnd operator()(const KeyEntry& e) { return AfterWait(ISPentryKey(link, options, e)); }
+  FamilyEnd operator()(const KeyGroupEntry& e) { return AfterWait(RunKeyGroup(link, e, context)); }
 };
 
 }  // namespace

@@ -50,15 +50,17 @@ void Wake(Link& link, const KeyGroupEntry& group) {
 
 }  // namespace
 
-void RunKeyGroup(Link& link, const KeyGroupEntry& group, const EntryContext& context) {
+WaitEnd RunKeyGroup(Link& link, const KeyGroupEntry& group, const EntryContext& context) {
   const EntryOptions options = OptionsFor(context);
   if (!context.restartMode) {
     Wake(link, group);
-    if (group.challenge && !AnswerTextChallenge(link, *group.challenge, options)) return;
+    if (group.challenge && !AnswerTextChallenge(link, *group.challenge, options)) {
+      return WaitEnd::kAborted;
+    }
   }
   KeyEntry key = group.key;
   key.promptTimeoutMs = KeyPromptTimeout(group, context.autoQuit);
-  ISPentryKey(link, options, key);
+  return ISPentryKey(link, options, key);
 }
 
 }  // namespace isp::entry_step

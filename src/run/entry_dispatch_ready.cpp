@@ -31,17 +31,16 @@ bool IsReadyText(const ImageClassInfo& info, std::string_view heard) {
 bool ReadyExchange(Link& link, bool sendRequest) {
   if (sendRequest) link.ISPsend(ShortStr(protocol::kReadyRequest), 0);
   const ImageClassInfo& info = ClassInfo(link.target.imageClass);
-  link.WaitCount = kReadyReplyMs;
   std::string heard;
-  for (;;) {
-    link.TimeSlice();
-    if (link.WaitCount < Link::kWaitFloorMs || link.AbortFlag) return false;
+  const WaitEnd end = link.WaitUntil(kReadyReplyMs, [&] {
+    // Once under the floor nothing more is read: a text ending then is late.
     std::uint8_t b = 0;
-    if (!link.ISPread(b)) continue;
+    if (!link.control().AboveFloor() || !link.ISPread(b)) return false;
     heard.push_back(static_cast<char>(b));
     if (heard.size() > kHeardLength) heard.erase(0, 1);
-    if (IsReadyText(info, heard)) return true;
-  }
+    return IsReadyText(info, heard);
+  });
+  return end == WaitEnd::kDone;
 }
 
 }  // namespace isp

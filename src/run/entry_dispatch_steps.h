@@ -14,9 +14,16 @@ namespace isp::entry_step {
 
 // How a family entry ended.
 enum class FamilyEnd : std::uint8_t {
-  kGoOn,        // the common steps follow; they test AbortFlag first
+  kGoOn,        // the ready exchange follows
+  kFailed,      // aborted (Stop, a prompt that did not come in time): the run ends
   kEndQuietly,  // the run ends without asking the application to end
 };
+
+// A family entry that ends in the wait `end`: only an abort ends the run
+// there; a prompt that did not come is left to the ready exchange.
+inline FamilyEnd AfterWait(WaitEnd end) {
+  return end == WaitEnd::kAborted ? FamilyEnd::kFailed : FamilyEnd::kGoOn;
+}
 
 // The options the entry routines take from the run's context.
 inline EntryOptions OptionsFor(const EntryContext& context) {
@@ -28,8 +35,9 @@ FamilyEnd RunFamilyEntry(Link& link, RunEvents& events, const EntryStep& step,
                          const EntryContext& context, EntryState& state);
 
 // The key group after its gateway preparation: the wake-up and the text
-// challenge (restart mode off), then the key exchange.
-void RunKeyGroup(Link& link, const KeyGroupEntry& group, const EntryContext& context);
+// challenge (restart mode off), then the key exchange. Ends as the key
+// exchange's prompt wait, or aborted in the challenge.
+WaitEnd RunKeyGroup(Link& link, const KeyGroupEntry& group, const EntryContext& context);
 
 // A channel-0 gateway frame carrying `body`, sent as it is at 115200 bit/s
 // (the device type is cleared for the send), then a pause.
@@ -38,7 +46,7 @@ void SendGatewayPrep(Link& link, const ShortStr& body);
 // The USB modules leave the port while they switch to their loader: waits
 // until the chosen port is gone and back and open again at 115200 bit/s.
 // `showLines` tells the operator to unplug and plug the cable. False when
-// AbortFlag ended it (58 s for both waits together, or Stop).
-bool UsbReplug(Link& link, RunEvents& events, bool showLines);
+// the run was aborted meanwhile (58 s for both waits together, or Stop).
+[[nodiscard]] bool UsbReplug(Link& link, RunEvents& events, bool showLines);
 
 }  // namespace isp::entry_step

@@ -7,7 +7,7 @@ namespace isp::entry_step {
 
 namespace {
 
-// Both waits together.
+// Both waits together: one countdown.
 constexpr std::uint32_t kReplugMs = 58000;
 constexpr std::uint32_t kPollMs = 125;
 // Polls in a row that must agree before the port counts as gone or back.
@@ -28,32 +28,36 @@ void Poll(Link& link) {
 
 bool UsbReplug(Link& link, RunEvents& events, bool showLines) {
   for (int i = 0; i < 3; ++i) link.line().RSdone();
-  link.WaitCount = kReplugMs;
   if (showLines) events.StepBegun(StepKind::kInstruction, "Unplug the USB cable");
 
   int n = 0;
-  do {
-    link.TimeSlice();
-    n = PortListed(link) ? 0 : n + 1;
-    Poll(link);
-  } while (n <= kGoneAfter && !link.AbortFlag);
-  if (link.AbortFlag) return false;
+  const WaitEnd gone = link.WaitUntil(
+      kReplugMs,
+      [&] {
+        n = PortListed(link) ? 0 : n + 1;
+        Poll(link);
+        return n > kGoneAfter;
+      },
+      RunControl::kNoFloor);
+  if (gone == WaitEnd::kAborted) return false;
   if (showLines) {
     events.Outcome(Verdict::kOk, "ok");
     events.StepBegun(StepKind::kInstruction, "Plug the USB cable");
   }
 
   n = 0;
-  do {
-    link.TimeSlice();
-    n = PortListed(link) ? n + 1 : 0;
-    Poll(link);
-    if (n > kGoneAfter) {
-      n = link.line().RSinit(1, 'N') ? n + 1 : 0;
-      link.host().Sleep(kPollMs);
-    }
-  } while (n <= kOpenAfter && !link.AbortFlag);
-  if (link.AbortFlag) return false;
+  const WaitEnd back = link.WaitUntil(
+      [&] {
+        n = PortListed(link) ? n + 1 : 0;
+        Poll(link);
+        if (n > kGoneAfter) {
+          n = link.line().RSinit(1, 'N') ? n + 1 : 0;
+          link.host().Sleep(kPollMs);
+        }
+        return n > kOpenAfter;
+      },
+      RunControl::kNoFloor);
+  if (back == WaitEnd::kAborted) return false;
   if (showLines) events.Outcome(Verdict::kOk, "ok");
   return true;
 }

@@ -82,8 +82,7 @@ class Identification {
     if (const auto end = ModuleUpdate()) return *end;
     if (const auto end = SameOrDifferent()) return *end;
     if (!OperatorAgrees()) return Decision::kEndSequence;
-    if (!LanguageAllowed()) return link_.AbortFlag ? Decision::kEndRun : Decision::kEndSequence;
-    return Decision::kWrite;
+    return LanguageDecision();
   }
 
  private:
@@ -96,18 +95,19 @@ class Identification {
   // A bound of repetitions that has none of its own, in automation only.
   bool BoundReached(int reads) const { return Automatic() && reads >= c_.limits.descriptionReads; }
 
-  void Exec(const ShortStr& command) { link_.ISPexec(command, false); }
+  // The command acknowledged; false when the run was aborted.
+  bool Exec(const ShortStr& command) { return link_.ISPexec(command, false) == WaitEnd::kDone; }
 
   bool RaiseFirstSpeed() {
     const DeviceEntry* row = Row();
     if (c_.session.portOptions.slowMode || row == nullptr || !row->firstSpeedUp) return true;
     const FirstSpeedUp& step = *row->firstSpeedUp;
     events_.StepBegun(StepKind::kSpeedIncrease, std::string(step.line));
-    Exec(CommandOf(step.command));
-    if (link_.AbortFlag) return false;
+    if (!Exec(CommandOf(step.command))) return false;
     link_.line().RSinit(step.divisor, 'N');
     link_.line().RSclear(0);
-    if (link_.AbortFlag) return false;
+    // Stop may come while the line is cleared, which lets the window work.
+    if (link_.control().Aborted()) return false;
     ShowOk(events_);
     return true;
   }
@@ -118,19 +118,27 @@ class Identification {
     events_.StepBegun(StepKind::kLoaderVersion, "ISP module version");
     for (int attempt = 0; attempt < kVersionAttempts; ++attempt) {
       link_.ISPcommand({kVersionRequest});
-      link_.WaitCount = kRunReplyWaitMs;
+      link_.control().Arm(kRunReplyWaitMs);
       std::array<std::uint8_t, 6> b{};
       bool allCame = true;
-      for (std::size_t i = 0; i < 4; ++i) allCame = link_.WaitForByte(b[i]) && allCame;
+      bool aborted = false;
+      const auto take = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+          const WaitEnd end = link_.WaitForByte(b[i]);
+          allCame = allCame && end == WaitEnd::kDone;
+          aborted = aborted || end == WaitEnd::kAborted;
+        }
+      };
+      take(0, 4);
       const auto& fixed = protocol::kOldVersionReply;
-      if (allCame && link_.WaitCount >= Link::kWaitFloorMs &&
+      if (allCame && link_.control().AboveFloor() &&
           std::equal(fixed.begin(), fixed.end(), b.begin())) {
         b[0] = '-';
-        link_.WaitCount = 0;  // the remaining reads end at once
+        link_.control().Disarm();  // the remaining reads end at once
       }
-      for (std::size_t i = 4; i < 6; ++i) allCame = link_.WaitForByte(b[i]) && allCame;
-      if (link_.AbortFlag) return false;
-      const bool inTime = allCame && link_.WaitCount >= Link::kWaitFloorMs;
+      take(4, 6);
+      if (aborted) return false;
+      const bool inTime = allCame && link_.control().AboveFloor();
 
       if (b[0] == '-' && !inTime) {
         ShowError(events_, "unknown");
@@ -167,25 +175,19 @@ class Identification {
       open += b;
       close += static_cast<std::uint8_t>(~b);
     }
-    Exec(open);
-    if (link_.AbortFlag) return false;
-    Exec(close);
-    return !link_.AbortFlag;
+    return Exec(open) && Exec(close);
   }
 
   // The option registers of C28 and C56 must already hold what the
   // program needs; the run cannot change them.
   bool FamilyCRegisters() {
     if (Info().optionRegisters != OptionRegisters::kFamilyC) return true;
-    Exec(kRegisterSelect1);
-    if (link_.AbortFlag) return false;
-    Exec(kRegisterSelect2);
-    if (link_.AbortFlag) return false;
+    if (!Exec(kRegisterSelect1) || !Exec(kRegisterSelect2)) return false;
     events_.StepBegun(StepKind::kOptionRegisters, "Option registers");
     for (int attempt = 0; attempt < kRegisterAttempts; ++attempt) {
       link_.ISPcommand({kRegisterRead});
       const Reply r = ReadReply(link_, 3);
-      if (link_.AbortFlag) return false;
+      if (r.aborted) return false;
       if (!r.inTime) continue;
       const bool good = r[0] == kRegister1 &&
                         std::find(kRegister2.begin(), kRegister2.end(), r[1]) != kRegister2.end() &&
@@ -196,7 +198,7 @@ class Identification {
       }
       ShowError(events_, "(0x" + ByteToHex(r[0]).str() + ", 0x" + ByteToHex(r[1]).str() + ", 0x" +
                              ByteToHex(r[2]).str() + ")  ?");
-      link_.WaitCount = 0;
+      link_.control().Disarm();  // a wrong answer, not a time-out
       return false;
     }
     return false;
@@ -220,11 +222,10 @@ class Identification {
         ShowBound(events_, reads, "description read", "description reads");
         return std::nullopt;
       }
-      if (withTiming) link_.ISPtiming(kTimingCount);
-      if (link_.AbortFlag) return std::nullopt;
+      if (withTiming && link_.ISPtiming(kTimingCount) == WaitEnd::kAborted) return std::nullopt;
       link_.ISPcommand({kDescriptionRequest});
       const Reply r = ReadReply(link_, kDescriptionLength + 1);
-      if (link_.AbortFlag) return std::nullopt;
+      if (r.aborted) return std::nullopt;
       if (GoodDescription(r)) return ShortStr::FromBytes(r.bytes.data(), kDescriptionLength);
     }
   }
@@ -241,11 +242,10 @@ class Identification {
         ShowBound(events_, reads, "tail check read", "tail check reads");
         return false;
       }
-      link_.ISPtiming(kTimingCount);
-      if (link_.AbortFlag) return false;
+      if (link_.ISPtiming(kTimingCount) == WaitEnd::kAborted) return false;
       link_.ISPcommand(kTailCheckRequest);
       const Reply r = ReadReply(link_, 4);
-      if (link_.AbortFlag) return false;
+      if (r.aborted) return false;
       const bool oneComplement =
           r[2] == static_cast<std::uint8_t>(~r[0]) || r[3] == static_cast<std::uint8_t>(~r[1]);
       if (r.inTime && oneComplement) {
@@ -308,13 +308,12 @@ class Identification {
       link_.ISPcommand({kSpeedRequest, static_cast<std::uint8_t>(fast.word),
                         static_cast<std::uint8_t>(fast.word >> 8)});
       const Reply r = ReadReply(link_, 1);
-      if (link_.AbortFlag) return false;
+      if (r.aborted) return false;
       acknowledged = !r.bytes.empty() && r[0] == kAcknowledge;
-      if (!acknowledged) {
-        // About a second of silence before the next try.
-        link_.WaitCount = kRunReplyWaitMs;
-        while (link_.WaitCount >= Link::kWaitFloorMs && !link_.AbortFlag) link_.TimeSlice();
-        if (link_.AbortFlag) return false;
+      // About a second of silence before the next try.
+      if (!acknowledged &&
+          link_.WaitUntil(kRunReplyWaitMs, [] { return false; }) == WaitEnd::kAborted) {
+        return false;
       }
     }
     if (!acknowledged) return false;
@@ -368,7 +367,7 @@ class Identification {
     const ComparisonResult result =
         Compare_uP(link_, events_, c_.program.imageBuf,
                    {"Comparing", false, Automatic() ? c_.limits.comparePasses : 0});
-    if (link_.AbortFlag || result.passesRanOut) return Decision::kEndRun;
+    if (result.aborted || result.passesRanOut) return Decision::kEndRun;
     if (result.same) {
       ShowOk(events_, "the same");
       c_.session.exitCode = ExitCode::kSame;
@@ -389,18 +388,23 @@ class Identification {
 
   // A program in another language only with the permission server's
   // consent, and only in test mode.
-  bool LanguageAllowed() {
-    if (s_.devLang == kNoLanguage || s_.devLang == packageLang_) return true;
+  Decision LanguageDecision() {
+    if (s_.devLang == kNoLanguage || s_.devLang == packageLang_) return Decision::kWrite;
     const PermissionOutcome outcome =
         TestModeOn(c_.SettingsInForce()) && c_.languagePermission
             ? c_.languagePermission(s_.devDesc, s_.devLang, packageDesc_, packageLang_)
             : PermissionOutcome::kRefused;
-    if (outcome == PermissionOutcome::kStopped) link_.AbortFlag = true;
-    if (link_.AbortFlag) return false;
-    if (outcome != PermissionOutcome::kPermitted) {
-      ShowVerdict(events_, "Language versions conflict !!!");
+    switch (outcome) {
+      case PermissionOutcome::kPermitted:
+        return Decision::kWrite;
+      case PermissionOutcome::kStopped:
+        link_.control().Abort();
+        return Decision::kEndRun;
+      case PermissionOutcome::kRefused:
+        break;
     }
-    return outcome == PermissionOutcome::kPermitted;
+    ShowVerdict(events_, "Language versions conflict !!!");
+    return Decision::kEndSequence;
   }
 
   RunContext& c_;

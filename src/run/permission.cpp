@@ -27,23 +27,27 @@ Endpoint ChooseEndpoint(RunEvents& events, const PermissionSettings& settings,
 }
 
 // One attempt: connect, send once connected, and wait for a reply until it
-// comes, the wait runs out or the run is stopped. Empty when none came.
-ShortStr Exchange(Link& link, TcpClient& client, const ShortStr& request) {
+// comes, the wait runs out or the run is stopped. `reply` stays empty when
+// none came.
+WaitEnd Exchange(Link& link, TcpClient& client, const ShortStr& request, ShortStr& reply) {
   client.Open();
   bool needSend = true;
-  ShortStr reply;
-  link.WaitCount = kReplyWaitMs;
-  do {
+  const auto sendOnceConnected = [&] {
     if (needSend && client.IsActive()) {
       client.Send(request.str());
       needSend = false;
     }
-    link.TimeSlice();
+  };
+  sendOnceConnected();
+  const WaitEnd end = link.WaitUntil(kReplyWaitMs, [&] {
     if (client.BytesWaiting() >= kReplyLength) reply = ShortStr(client.Receive());
-  } while (reply.empty() && !link.AbortFlag && link.WaitCount >= Link::kWaitFloorMs);
+    if (!reply.empty()) return true;
+    if (link.control().AboveFloor()) sendOnceConnected();  // before the next step
+    return false;
+  });
   // Also a connection still being made: a late one must not linger.
   client.Close();
-  return reply;
+  return end;
 }
 
 }  // namespace
@@ -60,13 +64,14 @@ PermissionOutcome RequestPermission(Link& link, RunEvents& events, TcpClient& cl
 
   PermissionAnswer answer = PermissionAnswer::kNone;
   for (int attempt = 0; attempt < kAttempts && answer == PermissionAnswer::kNone; ++attempt) {
-    const ShortStr reply = Exchange(link, client, request);
-    if (link.AbortFlag) return PermissionOutcome::kStopped;
-    link.ISPresync();
+    ShortStr reply;
+    if (Exchange(link, client, request, reply) == WaitEnd::kAborted) {
+      return PermissionOutcome::kStopped;
+    }
+    // A port lost during the re-synchronisation ends the run too.
+    if (link.ISPresync() == WaitEnd::kAborted) return PermissionOutcome::kStopped;
     answer = ReadPermissionReply(reply, challenge, hashSeed);
   }
-  // A port lost during the re-synchronisation ends the run too.
-  if (link.AbortFlag) return PermissionOutcome::kStopped;
   return answer == PermissionAnswer::kGranted ? PermissionOutcome::kPermitted
                                               : PermissionOutcome::kRefused;
 }

@@ -40,6 +40,7 @@ class ProgrammingRun {
 
   void Run() {
     c_.window.AllDisable(session_.autoMode);
+    link_.control().EnterPhase(RunPhase::kBeforeWriting);
     session_.contactFlag = false;
     link_.unattended.reset();
     if (session_.autoMode) {
@@ -53,6 +54,9 @@ class ProgrammingRun {
         case PassEnd::kEnd:
           return;
         case PassEnd::kModuleUpdateWritten:
+          // The program follows the update in the same run, which has
+          // begun writing: Stop stays inactive.
+          link_.control().EnterPhase(RunPhase::kWriting);
           break;
         case PassEnd::kOptionsNeedRestart:
           if (++optionRestarts > kMaxRunRestarts) {
@@ -97,7 +101,7 @@ class ProgrammingRun {
       }
     }
     if (line.ChosenPort().empty()) {
-      link_.StopFlag = true;
+      link_.control().MarkStopped();
       return false;
     }
     return true;
@@ -253,7 +257,7 @@ class ProgrammingRun {
   }
 
   PassEnd Cancelled() {
-    link_.StopFlag = true;
+    link_.control().MarkStopped();
     return PassEnd::kEnd;
   }
 
@@ -276,6 +280,7 @@ void Programowanie(RunContext& context) {
   if (const auto& bound = context.link.boundReached) {
     ShowBound(context.events, bound->count, bound->one, bound->many);
   }
+  context.link.control().EnterPhase(RunPhase::kIdle);
   context.events.RunEnded(context.session.exitCode);
 }
 

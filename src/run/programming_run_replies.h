@@ -15,22 +15,29 @@ namespace isp {
 inline constexpr std::uint32_t kRunReplyWaitMs = 1200;
 
 // A reply of a fixed length.
-struct Reply {
+struct [[nodiscard]] Reply {
   std::vector<std::uint8_t> bytes;  // as many as came
   bool inTime = false;              // all came, with at least the floor of the countdown left
+  bool aborted = false;             // the run was aborted in the wait: it ends
 
   std::uint8_t operator[](std::size_t i) const { return i < bytes.size() ? bytes[i] : 0; }
 };
 
-// Arms WaitCount with `waitMs` and collects up to `count` bytes with the
+// Arms the countdown with `waitMs` and collects up to `count` bytes with the
 // link's timed wait; stops at the first byte that does not come in time.
 inline Reply ReadReply(Link& link, std::size_t count, std::uint32_t waitMs = kRunReplyWaitMs) {
   Reply reply;
-  link.WaitCount = waitMs;
-  std::uint8_t b = 0;
-  while (reply.bytes.size() < count && link.WaitForByte(b)) reply.bytes.push_back(b);
-  reply.inTime =
-      reply.bytes.size() == count && !link.AbortFlag && link.WaitCount >= Link::kWaitFloorMs;
+  link.control().Arm(waitMs);
+  while (reply.bytes.size() < count) {
+    std::uint8_t b = 0;
+    const WaitEnd end = link.WaitForByte(b);
+    if (end != WaitEnd::kDone) {
+      reply.aborted = end == WaitEnd::kAborted;
+      break;
+    }
+    reply.bytes.push_back(b);
+  }
+  reply.inTime = reply.bytes.size() == count && link.control().AboveFloor();
   return reply;
 }
 

@@ -9,7 +9,7 @@ class RunWindow {
   virtual ~RunWindow() = default;
   // A run is starting or entering its write cycle: Open and Program
   // inactive, Stop inactive when `stopInactive`, the check boxes hidden;
-  // clears the link's AbortFlag and StopFlag.
+  // the run is neither aborted nor stopped any more.
   virtual void AllDisable(bool stopInactive) = 0;
   // The window takes no input until the run is over (the write cycle).
   virtual void DisableWindow() = 0;

@@ -94,7 +94,7 @@ class WriteCycleRun {
     for (;;) {
       if (passes >= c_.limits.writePasses) {
         if (c_.session.autoMode || !c_.op.AskUser("Error - try again ?", AskKind::kConfirmation)) {
-          link_.Stop();
+          link_.control().Stop();
           return WriteEnd::kEndRun;
         }
         passes = 0;
@@ -118,13 +118,16 @@ class WriteCycleRun {
   // Nothing: the pass goes on.
   using StepEnd = std::optional<PassEnd>;
 
+  // The command acknowledged; false when the run was aborted.
   bool Exec(const ShortStr& command, bool longWait = false) {
-    link_.ISPexec(command, longWait);
-    return !link_.AbortFlag;
+    return link_.ISPexec(command, longWait) == WaitEnd::kDone;
   }
+  // The loader's timing command; false when the run was aborted.
+  bool Timing(std::uint16_t count) { return link_.ISPtiming(count) == WaitEnd::kDone; }
 
   PassEnd Pass() {
     s_.writeStarted = true;
+    link_.control().EnterPhase(RunPhase::kWriting);
     c_.window.AllDisable(true);
     c_.window.DisableWindow();
     if (info_.HasOptionBytes()) {
@@ -147,7 +150,7 @@ class WriteCycleRun {
     for (int attempt = 0; attempt < kOptionReadAttempts; ++attempt) {
       link_.ISPcommand({kOptionRead});
       reply = ReadReply(link_, kOptionReplyLength);
-      if (link_.AbortFlag) return false;
+      if (reply.aborted) return false;
       TwoByteCheck check(settings.tailSeedA, settings.tailSeedB);
       check.Add(reply.bytes.data(), std::min(reply.bytes.size(), kOptionReplyChecked));
       if (reply.inTime && reply[15] == check.a && reply[16] == check.b) return true;
@@ -217,7 +220,7 @@ class WriteCycleRun {
     for (int attempt = 0; attempt < kOptionReadAttempts && !read; ++attempt) {
       link_.ISPcommand({commands.read});
       r = ReadReply(link_, commands.replyLength);
-      if (link_.AbortFlag) return false;
+      if (r.aborted) return false;
       read = r.inTime;
     }
     if (!read) return false;
@@ -253,8 +256,7 @@ class WriteCycleRun {
 
   bool Erase() {
     events_.StepBegun(StepKind::kErase, "Erasing");
-    link_.ISPresync();
-    if (link_.AbortFlag) return false;
+    if (link_.ISPresync() == WaitEnd::kAborted) return false;
     switch (info_.eraseKeys) {
       case EraseKeys::kNone:
         break;
@@ -282,12 +284,10 @@ class WriteCycleRun {
       if (!Exec(kFlashModeErase)) return false;
       link_.host().Sleep(kAfterEraseModeMs);
     }
-    link_.ISPtiming(kEraseTiming);
-    if (link_.AbortFlag || !Exec(kErase, true)) return false;
+    if (!Timing(kEraseTiming) || !Exec(kErase, true)) return false;
     if (info_.family == 'A') {
       // A family-A loader erases one half of its flash per command.
-      link_.ISPtiming(kSecondEraseTiming);
-      if (link_.AbortFlag || !Exec(kErase, true)) return false;
+      if (!Timing(kSecondEraseTiming) || !Exec(kErase, true)) return false;
     }
     ShowOk(events_);
     return true;
@@ -297,21 +297,19 @@ class WriteCycleRun {
   // anything else means a cell that did not erase.
   StepEnd BlankCheck() {
     events_.StepBegun(StepKind::kBlankCheck, "Blank checking");
-    link_.ISPtiming(kReadTiming);
-    if (link_.AbortFlag) return PassEnd::kEndRun;
+    if (!Timing(kReadTiming)) return PassEnd::kEndRun;
     link_.ISPcommand({kBlankCheck});
     std::int32_t progress = 0;
     for (bool done = false; !done;) {
       const Reply r = ReadReply(link_, 1);
-      if (link_.AbortFlag) return PassEnd::kEndRun;
+      if (r.aborted) return PassEnd::kEndRun;
       if (r.inTime && r[0] == kBlankProgress) {
         progress += info_.blankCheckStep;
       } else if (r.inTime && r[0] == kBlankDone) {
         progress = 0;
         done = true;
       } else {
-        link_.ISPquiet();
-        return link_.AbortFlag ? PassEnd::kEndRun : PassEnd::kAgain;
+        return link_.ISPquiet() == WaitEnd::kAborted ? PassEnd::kEndRun : PassEnd::kAgain;
       }
       events_.Progress(progress, kBlankCheckTotal);
     }
@@ -321,8 +319,7 @@ class WriteCycleRun {
 
   bool Program() {
     events_.StepBegun(StepKind::kProgramming, "Programming");
-    link_.ISPtiming(kProgrammingTiming);
-    if (link_.AbortFlag) return false;
+    if (!Timing(kProgrammingTiming)) return false;
     // The classes with option bytes are written whole, and the types whose
     // row says so; the others skip blocks that are already erased.
     const bool everyBlock = info_.HasOptionBytes() || row_.writesEveryBlock;
@@ -349,7 +346,7 @@ class WriteCycleRun {
   PassEnd Verify() {
     const ComparisonResult result =
         Compare_uP(link_, events_, image_, {"Verifying", true, c_.limits.comparePasses});
-    if (link_.AbortFlag) return PassEnd::kEndRun;
+    if (result.aborted) return PassEnd::kEndRun;
     if (!result.complete) {
       ShowError(events_);
       return PassEnd::kAgain;

@@ -2,14 +2,10 @@
 
 namespace isp {
 
-EndRequestEffect RequestEnd(ShellContext& shell, ProgramHandler& handler,
-                            const EndSequenceWatch& endSequence) {
+EndRequestEffect RequestEnd(ShellContext& shell, ProgramHandler& handler) {
   shell.session.endRequested = true;
-  const WindowState& window = shell.window;
-  if (!window.RunInProgress()) return EndRequestEffect::kNoRun;
-  if (window.WriteCycleBegun() || endSequence.InEndSequence()) {
-    return EndRequestEffect::kEndsAfterRun;
-  }
+  if (!shell.window.RunInProgress()) return EndRequestEffect::kNoRun;
+  if (shell.link.control().RunMustFinish()) return EndRequestEffect::kEndsAfterRun;
   handler.IstopClick();
   return EndRequestEffect::kRunStopped;
 }

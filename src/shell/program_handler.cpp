@@ -4,7 +4,7 @@ namespace isp {
 
 bool ProgramHandler::LoopEnds() const {
   const Session& session = shell_.session;
-  return shell_.link.StopFlag || session.contactFlag ||
+  return shell_.link.control().Stopped() || session.contactFlag ||
          session.exitCode != ExitCode::kNothingWritten || shell_.program.progIndex == 0 ||
          session.chosenProg != 0 || shell_.program.devType == 0;
 }
@@ -27,11 +27,13 @@ void ProgramHandler::IprogramClick() {
     ++program.progIndex;  // 16 bits, wrapping
     run_();
   } while (!LoopEnds());
-  if (!link.StopFlag && program.progIndex == 0) session.exitCode = ExitCode::kNothingWritten;
+  if (!link.control().Stopped() && program.progIndex == 0) {
+    session.exitCode = ExitCode::kNothingWritten;
+  }
 
   link.line().RSdone();
-  // A wait that ran out leaves its countdown; Stop clears it.
-  if (link.WaitCount != 0) shell_.events.Outcome(Verdict::kNone, "?");
+  // A wait that ran out leaves its countdown armed; Stop disarms it.
+  if (link.control().Armed()) shell_.events.Outcome(Verdict::kNone, "?");
   window.EnableWindow();
   window.AllEnable();
   // FULLAUTO ends the program after the run whatever its outcome, also
@@ -43,7 +45,7 @@ void ProgramHandler::IprogramClick() {
 }
 
 void ProgramHandler::IstopClick() {
-  shell_.link.Stop();
+  shell_.link.control().Stop();
 }
 
 void ProgramHandler::FormKeyPress(char key) {

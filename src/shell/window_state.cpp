@@ -3,14 +3,12 @@
 namespace isp {
 
 void WindowState::AllDisable(bool stopInactive) {
-  ++runDisables_;
   controls_.program = false;
   controls_.stop = !stopInactive;
   controls_.manualBox = false;
   controls_.noScanBox = false;
   host_.ProcessMessages();
-  link_.AbortFlag = false;
-  link_.StopFlag = false;
+  link_.control().ClearForNextRun();
 }
 
 void WindowState::AllEnable() {
@@ -20,12 +18,11 @@ void WindowState::AllEnable() {
   controls_.noScanBox = true;
   host_.ProcessMessages();
   // After an outcome in which the device was reached the next run keeps its port.
-  if (!DeviceReached(session_.exitCode) || link_.StopFlag) {
+  if (!DeviceReached(session_.exitCode) || link_.control().Stopped()) {
     ports_.ChooseNone();
     portPanel_.assign(1, ' ');
   }
-  link_.AbortFlag = false;
-  link_.StopFlag = false;
+  link_.control().ClearForNextRun();
 }
 
 }  // namespace isp

@@ -58,21 +58,12 @@ class WindowState final : public RunWindow, public RunEvents {
   // A click on Program is being handled. A request to end the program while
   // one is, even one that offers no Stop (an automatic run, the write
   // cycle), is refused, so that nothing ends a write half done.
-  void SetRunInProgress(bool inProgress) {
-    runInProgress_ = inProgress;
-    runDisables_ = 0;
-  }
+  void SetRunInProgress(bool inProgress) { runInProgress_ = inProgress; }
   bool RunInProgress() const { return runInProgress_; }
   bool CloseAllowed() const { return !runInProgress_; }
 
-  // The run in progress has begun its write cycle: a run calls AllDisable
-  // as it starts and again as each write cycle begins, so a second call
-  // before the run ends marks it. True until the run ends.
-  bool WriteCycleBegun() const { return runDisables_ > 1; }
-
   // --- RunEvents: only the port reaches the window's status bar ---
   void PortInUse(const std::string& name) override { portPanel_ = " " + name; }
-  void RunEnded(ExitCode) override { runDisables_ = 0; }
 
  private:
   Session& session_;
@@ -83,7 +74,6 @@ class WindowState final : public RunWindow, public RunEvents {
   WindowControls controls_;
   std::string portPanel_;
   bool runInProgress_ = false;
-  int runDisables_ = 0;  // AllDisable calls since the run began
 };
 
 }  // namespace isp

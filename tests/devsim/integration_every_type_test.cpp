@@ -31,9 +31,9 @@ TEST_P(EveryType, StartsAndAcknowledges) {
   OperatorPrepares(rig, restart);
 
   ASSERT_TRUE(EnterIspMode(rig.link, row, restart));
-  rig.link.ISPexec(HarmlessCommand(ClassOf(code)), false);
+  EXPECT_EQ(rig.link.ISPexec(HarmlessCommand(ClassOf(code)), false), WaitEnd::kDone);
 
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.control().Aborted());
   EXPECT_TRUE(rig.op.questions.empty());
   EXPECT_TRUE(rig.device.LoaderRunning());
   EXPECT_EQ(rig.device.Loader().CipherState(), rig.link.cipher.state);

@@ -3,6 +3,8 @@
 // the line: silence, an application that never hands over.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "devsim/integration_entry.h"
 #include "devsim/integration_rig.h"
 #include "package/device_entry_table.h"
@@ -27,14 +29,16 @@ NoisyRun RunOver(const LineFaults& faults) {
   rig.line.RSinit(12, 'N');
   bool entered = false;
   for (int attempt = 0; attempt < 5 && !entered; ++attempt) {
-    rig.link.AbortFlag = false;
+    rig.link.control().ClearAbort();
     entered = AwaitPrompt(rig.link) && ReadyExchange(rig.link);
   }
-  rig.link.ISPresync();
+  // A re-synchronisation the faults spoil is repaired by the commands' own retries.
+  std::ignore = rig.link.ISPresync();
   int acknowledged = 0;
   for (int i = 0; i < 200; ++i) {
-    rig.link.ISPexec(HarmlessCommand(ImageClass::kA64), false);
-    if (!rig.link.AbortFlag) ++acknowledged;
+    if (rig.link.ISPexec(HarmlessCommand(ImageClass::kA64), false) == WaitEnd::kDone) {
+      ++acknowledged;
+    }
   }
   // The last frame may still be on its way when a late "+" of an earlier
   // attempt already satisfied the tool: let the line settle.
@@ -87,12 +91,12 @@ TEST(IntegrationFaults, VanishingPortEndsTheSession) {
   faults.vanishAfterCommands = 3;
   SimulatedRig rig(SetupFor(1, ImageClass::kB56), faults);
   EnterAfterPowerCycle(rig);  // the re-synchronisation is the first
-  rig.link.ISPexec(HarmlessCommand(ImageClass::kB56), false);
-  ASSERT_FALSE(rig.link.AbortFlag);
+  EXPECT_EQ(rig.link.ISPexec(HarmlessCommand(ImageClass::kB56), false), WaitEnd::kDone);
+  ASSERT_FALSE(rig.link.control().Aborted());
   EXPECT_EQ(rig.line.SystemPorts().size(), 1u);
 
-  rig.link.ISPexec(HarmlessCommand(ImageClass::kB56), false);
-  EXPECT_TRUE(rig.link.AbortFlag);
+  EXPECT_EQ(rig.link.ISPexec(HarmlessCommand(ImageClass::kB56), false), WaitEnd::kAborted);
+  EXPECT_TRUE(rig.link.control().Aborted());
   EXPECT_EQ(rig.op.questions.size(), 1u);
   EXPECT_EQ(rig.device.Loader().AcceptedCommands(), 3) << "nothing reached the device afterwards";
   EXPECT_TRUE(rig.line.SystemPorts().empty());
@@ -106,10 +110,10 @@ TEST(IntegrationFaults, SilentLoaderLeadsToTheQuestion) {
   setup.loader.faults.silentAfterCommands = 2;
   SimulatedRig rig(setup);
   EnterAfterPowerCycle(rig);
-  rig.link.ISPexec(HarmlessCommand(ImageClass::kC28), false);
-  EXPECT_FALSE(rig.link.AbortFlag);
-  rig.link.ISPexec(HarmlessCommand(ImageClass::kC28), false);
-  EXPECT_TRUE(rig.link.AbortFlag);
+  EXPECT_EQ(rig.link.ISPexec(HarmlessCommand(ImageClass::kC28), false), WaitEnd::kDone);
+  EXPECT_FALSE(rig.link.control().Aborted());
+  EXPECT_EQ(rig.link.ISPexec(HarmlessCommand(ImageClass::kC28), false), WaitEnd::kAborted);
+  EXPECT_TRUE(rig.link.control().Aborted());
   EXPECT_EQ(rig.op.questions.size(), 1u);
 }
 
@@ -125,8 +129,8 @@ TEST(IntegrationFaults, DeviceThatStaysInItsApplicationNeverStarts) {
       // A USB module in restart mode is not asked whether it is ready: the
       // first command finds out.
       if (EnterIspMode(rig.link, *FindDeviceEntry(type), restart)) {
-        rig.link.ISPexec(HarmlessCommand(ImageClass::kA32), false);
-        EXPECT_TRUE(rig.link.AbortFlag);
+        EXPECT_EQ(rig.link.ISPexec(HarmlessCommand(ImageClass::kA32), false), WaitEnd::kAborted);
+        EXPECT_TRUE(rig.link.control().Aborted());
       }
       EXPECT_EQ(rig.device.LoaderStarts(), 0);
     }

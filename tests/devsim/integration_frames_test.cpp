@@ -31,8 +31,8 @@ std::size_t GatewayFrames(const std::vector<std::uint8_t>& bytes, std::uint8_t c
 }
 
 void SessionAfterEntry(SimulatedRig& rig, ImageClass c) {
-  rig.link.ISPexec(HarmlessCommand(c), false);
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_EQ(rig.link.ISPexec(HarmlessCommand(c), false), WaitEnd::kDone);
+  EXPECT_FALSE(rig.link.control().Aborted());
   EXPECT_TRUE(rig.op.questions.empty());
   EXPECT_EQ(rig.device.Loader().AcceptedCommands(), 2);
 }
@@ -117,7 +117,7 @@ TEST(IntegrationFrames, DeviceStartsOnlyWithItsOwnParity) {
       rig.link.ISPwake();
       rig.link.ISPsend(table.phrase + ShortStr{attempt.trailer[0], attempt.trailer[1]}, 200);
       rig.line.RSinit(attempt.divisor, 'N');
-      EXPECT_EQ(AwaitPrompt(rig.link, 1800), parity == 'E');
+      EXPECT_EQ(AwaitPrompt(rig.link, 1800) == WaitEnd::kDone, parity == 'E');
     }
   }
 }

@@ -110,7 +110,7 @@ TEST(IntegrationGateway, OnlySoundFramesOfTheDevicesChannelAreAnswered) {
     EXPECT_EQ(ReadBytes(rig.link, 1, 500), c.answer);
     // Neither the gateway nor the device has lost its step: a
     // re-synchronisation in the wiring's own form is answered.
-    rig.link.AbortFlag = false;
+    rig.link.control().ClearAbort();
     SendResync(rig, !c.direct, Sound);
     EXPECT_EQ(ReadBytes(rig.link, 1, 500), "+");
   }

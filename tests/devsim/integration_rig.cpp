@@ -26,8 +26,8 @@ ShortStr UnlockTriples(std::uint16_t reg, const std::array<std::uint8_t, 2>& key
 }
 
 void Exec(Link& link, const ShortStr& command) {
-  link.ISPexec(command, false);
-  EXPECT_FALSE(link.AbortFlag) << "command 0x" << std::hex << int{command[0]};
+  EXPECT_EQ(link.ISPexec(command, false), WaitEnd::kDone);
+  EXPECT_FALSE(link.control().Aborted()) << "command 0x" << std::hex << int{command[0]};
 }
 
 }  // namespace
@@ -64,8 +64,8 @@ void EnterAfterPowerCycle(SimulatedRig& rig) {
   rig.line.RSclear(100);
   ASSERT_TRUE(AwaitPrompt(rig.link)) << "no prompt";
   ASSERT_TRUE(ReadyExchange(rig.link)) << "no ready text";
-  rig.link.ISPresync();
-  ASSERT_FALSE(rig.link.AbortFlag);
+  ASSERT_NE(rig.link.ISPresync(), WaitEnd::kAborted);
+  ASSERT_FALSE(rig.link.control().Aborted());
 }
 
 ShortStr HarmlessCommand(ImageClass c) {
@@ -113,9 +113,11 @@ void OpenFlash(Link& link) {
 }
 
 void EraseFlash(Link& link) {
-  link.ISPexec(ShortStr{'k'}, true);
-  if (ClassInfo(link.target.imageClass).family == 'A') link.ISPexec(ShortStr{'k'}, true);
-  EXPECT_FALSE(link.AbortFlag);
+  EXPECT_EQ(link.ISPexec(ShortStr{'k'}, true), WaitEnd::kDone);
+  if (ClassInfo(link.target.imageClass).family == 'A') {
+    EXPECT_EQ(link.ISPexec(ShortStr{'k'}, true), WaitEnd::kDone);
+  }
+  EXPECT_FALSE(link.control().Aborted());
 }
 
 ShortStr BlockWrite(const ImageClassInfo& info, int block, const std::uint8_t* data) {
@@ -127,9 +129,11 @@ ShortStr BlockWrite(const ImageClassInfo& info, int block, const std::uint8_t* d
 
 std::string ReadBytes(Link& link, std::size_t n, std::uint32_t waitMs) {
   std::string bytes;
-  link.WaitCount = waitMs;
+  link.control().Arm(waitMs);
   std::uint8_t b = 0;
-  while (bytes.size() < n && link.WaitForByte(b)) bytes.push_back(static_cast<char>(b));
+  while (bytes.size() < n && link.WaitForByte(b) == WaitEnd::kDone) {
+    bytes.push_back(static_cast<char>(b));
+  }
   return bytes;
 }
 

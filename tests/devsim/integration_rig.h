@@ -19,6 +19,7 @@
 #include "testkit/recording_progress.h"
 #include "testkit/scripted_operator.h"
 #include "testkit/virtual_clock_host.h"
+#include "testkit/wait_end_printer.h"
 
 namespace isp::devsim::integration {
 
@@ -76,7 +77,7 @@ struct SimulatedRig {
 using isp::AwaitPrompt;
 using isp::ReadyExchange;
 inline bool AwaitPrompt(Link& link) {
-  return isp::AwaitPrompt(link, EntryOptions::kPromptWaitMs);
+  return isp::AwaitPrompt(link, EntryOptions::kPromptWaitMs) == WaitEnd::kDone;
 }
 // What the operator does before an entry: switches the device off and on in
 // restart mode; otherwise runs the service function where the application

@@ -18,9 +18,9 @@ class EveryClass : public ::testing::TestWithParam<ImageClass> {};
 TEST_P(EveryClass, LoaderAcknowledgesACommandUnderISPexec) {
   SimulatedRig rig(SetupFor(kKeypad, GetParam()));
   EnterAfterPowerCycle(rig);
-  rig.link.ISPexec(HarmlessCommand(GetParam()), false);
+  EXPECT_EQ(rig.link.ISPexec(HarmlessCommand(GetParam()), false), WaitEnd::kDone);
 
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.control().Aborted());
   EXPECT_TRUE(rig.op.questions.empty());
   // The re-synchronisation and the command, each accepted at the first try.
   EXPECT_EQ(rig.device.Loader().AcceptedCommands(), 2);
@@ -39,10 +39,10 @@ TEST(IntegrationSession, ResyncBringsAnOutOfStepLoaderBack) {
   EnterAfterPowerCycle(rig);
   for (const std::uint32_t state : {0x00000000u, 0xFFFFFFFFu, 0x5EED1234u}) {
     rig.link.cipher.state = state;  // the tool's state jumps: the loader no longer follows
-    rig.link.ISPresync();
+    EXPECT_EQ(rig.link.ISPresync(), WaitEnd::kDone);
     EXPECT_EQ(rig.device.Loader().CipherState(), rig.link.cipher.state);
-    rig.link.ISPexec(HarmlessCommand(ImageClass::kB24), false);
-    EXPECT_FALSE(rig.link.AbortFlag);
+    EXPECT_EQ(rig.link.ISPexec(HarmlessCommand(ImageClass::kB24), false), WaitEnd::kDone);
+    EXPECT_FALSE(rig.link.control().Aborted());
   }
   EXPECT_TRUE(rig.op.questions.empty());
   EXPECT_EQ(rig.device.Loader().AcceptedCommands(), 1 + 3 * 2);
@@ -53,14 +53,14 @@ TEST(IntegrationSession, ResyncBringsAnOutOfStepLoaderBack) {
 TEST(IntegrationSession, CipherStaysInStepOverTenThousandCommands) {
   SimulatedRig rig(SetupFor(kKeypad, ImageClass::kA32));
   EnterAfterPowerCycle(rig);
-  rig.link.ISPexec(ShortStr{':', 0xF6, 0xFF}, false);
+  EXPECT_EQ(rig.link.ISPexec(ShortStr{':', 0xF6, 0xFF}, false), WaitEnd::kDone);
   ASSERT_TRUE(rig.line.RSinit(3, 'N'));
 
   constexpr int kCommands = 10000;
-  for (int i = 0; i < kCommands && !rig.link.AbortFlag; ++i)
-    rig.link.ISPexec(HarmlessCommand(ImageClass::kA32), false);
+  for (int i = 0; i < kCommands && !rig.link.control().Aborted(); ++i)
+    EXPECT_EQ(rig.link.ISPexec(HarmlessCommand(ImageClass::kA32), false), WaitEnd::kDone);
 
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.control().Aborted());
   EXPECT_TRUE(rig.op.questions.empty());
   EXPECT_EQ(rig.device.Loader().AcceptedCommands(), 2 + kCommands) << "a command was retried";
   EXPECT_EQ(rig.device.Loader().CipherState(), rig.link.cipher.state);
@@ -81,9 +81,9 @@ TEST(IntegrationSession, OneDamagedCharacterIsSurvivedWithoutAQuestion) {
     const std::size_t readBefore = rig.recorder.read.size();
 
     rig.port.DamageToolCharacter(position);
-    rig.link.ISPexec(command, false);
+    EXPECT_EQ(rig.link.ISPexec(command, false), WaitEnd::kDone);
 
-    EXPECT_FALSE(rig.link.AbortFlag);
+    EXPECT_FALSE(rig.link.control().Aborted());
     EXPECT_TRUE(rig.op.questions.empty());
     EXPECT_EQ(rig.port.Wire().Faults().Damaged(), 1u);
     // The device said nothing to the damaged frame: one "+" for the
@@ -103,16 +103,17 @@ TEST(IntegrationSession, LoaderTalksAtTheSpeedItWasGiven) {
     SCOPED_TRACE(toolFollows);
     SimulatedRig rig(SetupFor(kKeypad, ImageClass::kA32));
     EnterAfterPowerCycle(rig);
-    rig.link.ISPexec(ShortStr{':', 0xF6, 0xFF}, false);
-    ASSERT_FALSE(rig.link.AbortFlag);
+    EXPECT_EQ(rig.link.ISPexec(ShortStr{':', 0xF6, 0xFF}, false), WaitEnd::kDone);
+    ASSERT_FALSE(rig.link.control().Aborted());
     ASSERT_TRUE(rig.device.LoaderLine().has_value());
     EXPECT_EQ(rig.device.LoaderLine()->baud, 38400u);
 
     if (toolFollows) {
       ASSERT_TRUE(rig.line.RSinit(3, 'N'));
     }
-    rig.link.ISPexec(HarmlessCommand(ImageClass::kA32), false);
-    EXPECT_EQ(rig.link.AbortFlag, !toolFollows);
+    EXPECT_EQ(rig.link.ISPexec(HarmlessCommand(ImageClass::kA32), false),
+              toolFollows ? WaitEnd::kDone : WaitEnd::kAborted);
+    EXPECT_EQ(rig.link.control().Aborted(), !toolFollows);
     EXPECT_EQ(rig.op.questions.size(), toolFollows ? 0u : 1u);
   }
 }
@@ -121,11 +122,11 @@ TEST(IntegrationSession, LoaderTalksAtTheSpeedItWasGiven) {
 TEST(IntegrationSession, UnknownSpeedWordKeepsTheSpeed) {
   SimulatedRig rig(SetupFor(kKeypad, ImageClass::kA32));
   EnterAfterPowerCycle(rig);
-  rig.link.ISPexec(ShortStr{':', 0x34, 0x12}, false);
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_EQ(rig.link.ISPexec(ShortStr{':', 0x34, 0x12}, false), WaitEnd::kDone);
+  EXPECT_FALSE(rig.link.control().Aborted());
   EXPECT_EQ(rig.device.LoaderLine()->baud, 9600u);
-  rig.link.ISPexec(HarmlessCommand(ImageClass::kA32), false);
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_EQ(rig.link.ISPexec(HarmlessCommand(ImageClass::kA32), false), WaitEnd::kDone);
+  EXPECT_FALSE(rig.link.control().Aborted());
 }
 
 // The restart command gives the line back to the application, which then
@@ -133,14 +134,14 @@ TEST(IntegrationSession, UnknownSpeedWordKeepsTheSpeed) {
 TEST(IntegrationSession, RestartCommandReturnsToTheApplication) {
   SimulatedRig rig(SetupFor(kKeypad, ImageClass::kA32));
   EnterAfterPowerCycle(rig);
-  rig.link.ISPexec(ShortStr{0xF4}, false);
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_EQ(rig.link.ISPexec(ShortStr{0xF4}, false), WaitEnd::kDone);
+  EXPECT_FALSE(rig.link.control().Aborted());
   rig.line.RSclear(50);
   EXPECT_FALSE(rig.device.LoaderRunning());
 
   ASSERT_TRUE(EnterIspMode(rig.link, *FindDeviceEntry(kKeypad), false));
-  rig.link.ISPexec(HarmlessCommand(ImageClass::kA32), false);
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_EQ(rig.link.ISPexec(HarmlessCommand(ImageClass::kA32), false), WaitEnd::kDone);
+  EXPECT_FALSE(rig.link.control().Aborted());
   EXPECT_EQ(rig.device.LoaderStarts(), 2);
   EXPECT_TRUE(rig.op.questions.empty());
 }

@@ -40,8 +40,9 @@ TEST_P(WriteEveryClass, FlashHoldsTheWrittenBlocks) {
   const std::vector<int> blocks = {info.firstBlock, middle, info.blocks - 1};
   const auto data = RandomBytes(blocks.size() * kBlockSize, 11);
   for (std::size_t i = 0; i < blocks.size(); ++i) {
-    rig.link.ISPexec(BlockWrite(info, blocks[i], data.data() + i * kBlockSize), true);
-    ASSERT_FALSE(rig.link.AbortFlag);
+    EXPECT_EQ(rig.link.ISPexec(BlockWrite(info, blocks[i], data.data() + i * kBlockSize), true),
+              WaitEnd::kDone);
+    ASSERT_FALSE(rig.link.control().Aborted());
   }
   EXPECT_TRUE(rig.op.questions.empty());
   EXPECT_TRUE(rig.device.Loader().Violations().empty());
@@ -75,8 +76,8 @@ TEST(IntegrationWrite, LockedFlashRefusesTheWrite) {
   SimulatedRig rig(setup);
   EnterAfterPowerCycle(rig);
   const auto data = RandomBytes(kBlockSize, 5);
-  rig.link.ISPexec(BlockWrite(info, 4, data.data()), false);
-  EXPECT_TRUE(rig.link.AbortFlag);
+  EXPECT_EQ(rig.link.ISPexec(BlockWrite(info, 4, data.data()), false), WaitEnd::kAborted);
+  EXPECT_TRUE(rig.link.control().Aborted());
   EXPECT_EQ(rig.op.questions.size(), 1u);
   EXPECT_EQ(rig.device.Loader().Flash(), setup.loader.flash);
 }

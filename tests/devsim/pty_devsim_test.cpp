@@ -118,15 +118,18 @@ TEST(PtyDevsim, DumpHoldsTheBlocksWrittenThroughTheLink) {
 
   Tool tool(path, 1, ImageClass::kB24);
   tool.EnterKeypad();
-  tool.link.ISPexec(ShortStr{':', 0xF6, 0xFF}, false);  // type 1's fast word: 38400 bit/s
+  EXPECT_EQ(tool.link.ISPexec(ShortStr{':', 0xF6, 0xFF}, false),
+            WaitEnd::kDone);  // type 1's fast word: 38400 bit/s
   ASSERT_TRUE(tool.line.RSinit(3, 'N'));
   integration::OpenFlash(tool.link);
   integration::EraseFlash(tool.link);
   const std::vector<int> blocks = {0, 5, info.blocks - 1};
   const auto data = RandomImage(blocks.size() * kBlockSize, 2);
   for (std::size_t i = 0; i < blocks.size(); ++i) {
-    tool.link.ISPexec(integration::BlockWrite(info, blocks[i], data.data() + i * kBlockSize), true);
-    ASSERT_FALSE(tool.link.AbortFlag);
+    EXPECT_EQ(tool.link.ISPexec(
+                  integration::BlockWrite(info, blocks[i], data.data() + i * kBlockSize), true),
+              WaitEnd::kDone);
+    ASSERT_FALSE(tool.link.control().Aborted());
   }
   EXPECT_TRUE(tool.op.questions.empty());
   tool.line.RSdone();

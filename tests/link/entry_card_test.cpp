@@ -58,7 +58,7 @@ TEST(EntryCard, ScanWithoutCardAsksEveryAddressAndLeavesTheVerdictToTheReadyExch
     const CardEntry& card = CardOf(c.type);
     EntryState state;
     test::RecordingStatus status;
-    ISPentryCard(rig.link, {}, state, card, status);
+    EXPECT_EQ(ISPentryCard(rig.link, {}, state, card, status), WaitEnd::kTimedOut);
 
     EXPECT_EQ(Shown(status.words), AddressesUpTo(15));
     std::vector<Bytes> requests;
@@ -71,8 +71,8 @@ TEST(EntryCard, ScanWithoutCardAsksEveryAddressAndLeavesTheVerdictToTheReadyExch
     EXPECT_EQ(rig.port.LastOpen()->baud, 4800u);
     EXPECT_EQ(rig.port.LastOpen()->parity, Parity::kEven);
     EXPECT_EQ(state.cardAddress, EntryState::kEveryCardAddress);
-    EXPECT_EQ(rig.link.WaitCount, 1200u);
-    EXPECT_FALSE(rig.link.AbortFlag);
+    EXPECT_EQ(rig.link.control().RemainingMs(), 1200u);
+    EXPECT_FALSE(rig.link.control().Aborted());
   }
 }
 
@@ -91,7 +91,7 @@ TEST(EntryCard, TheCardThatAnswersIsFoundBehindNoiseAndOthersAreTold) {
   };
   EntryState state;
   test::RecordingStatus status;
-  ISPentryCard(rig.link, {}, state, card, status);
+  EXPECT_EQ(ISPentryCard(rig.link, {}, state, card, status), WaitEnd::kDone);
 
   EXPECT_EQ(state.cardAddress, 3);
   EXPECT_EQ(Shown(status.words), AddressesUpTo(3));
@@ -101,7 +101,7 @@ TEST(EntryCard, TheCardThatAnswersIsFoundBehindNoiseAndOthersAreTold) {
   EXPECT_EQ(rig.port.LastOpen()->baud, 115200u / card.loaderDivisor);
   EXPECT_EQ(rig.port.LastOpen()->parity, Parity::kNone);
   EXPECT_EQ(rig.port.Scheduled(), 0u);  // the prompt was taken
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.control().Aborted());
 }
 
 // A fixed address is asked until its card answers: only Stop, or the limit
@@ -111,14 +111,15 @@ TEST(EntryCard, AFixedAddressIsAskedUntilStopOrTheRunsLimit) {
     SCOPED_TRACE(limit);
     testkit::LinkRig rig;
     const std::uint64_t start = rig.clock.Now();
-    rig.clock.At(start + 1200000, [&] { rig.link.Stop(); });
+    rig.clock.At(start + 1200000, [&] { rig.link.control().Stop(); });
     EntryState state;
     state.cardAddress = 5;
     test::RecordingStatus status;
-    ISPentryCard(rig.link, {.openWaitLimitMs = limit}, state, CardOf(14), status);
+    EXPECT_EQ(ISPentryCard(rig.link, {.openWaitLimitMs = limit}, state, CardOf(14), status),
+              WaitEnd::kAborted);
 
-    EXPECT_TRUE(rig.link.AbortFlag);
-    EXPECT_EQ(rig.link.StopFlag, limit == 0);
+    EXPECT_TRUE(rig.link.control().Aborted());
+    EXPECT_EQ(rig.link.control().Stopped(), limit == 0);
     EXPECT_GE(rig.clock.Now() - start, limit == 0 ? 1200000u : limit);
     const auto written = Written(rig.port);
     ASSERT_FALSE(written.empty());

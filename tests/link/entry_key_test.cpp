@@ -41,7 +41,7 @@ TEST(EntryKey, AgreesTheLoadersStateAfterARunOfEightPrompts) {
     if (rig.port.writes.size() == 2) rig.port.DeliverAfter(40, {'?'});
   };
 
-  ISPentryKey(rig.link, {}, kKey);
+  EXPECT_EQ(ISPentryKey(rig.link, {}, kKey), WaitEnd::kDone);
 
   ASSERT_EQ(rig.port.writes.size(), 2u);
   const auto& request = rig.port.writes[0];
@@ -58,15 +58,15 @@ TEST(EntryKey, AgreesTheLoadersStateAfterARunOfEightPrompts) {
       Frame(ShortStr::FromBytes(confirmation.data(), confirmation.size()), 0x12345678u, &agreed));
   EXPECT_TRUE(rig.link.cipher.on);
   EXPECT_EQ(rig.link.cipher.state, agreed);
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.control().Aborted());
   EXPECT_EQ(rig.port.Scheduled(), 0u);  // the final prompt was taken
 }
 
 TEST(EntryKey, ASilentLoaderEndsTheWaitAtItsLimitWithoutSending) {
   testkit::LinkRig rig;
   const std::uint64_t start = rig.clock.Now();
-  ISPentryKey(rig.link, {}, kKey);
-  EXPECT_TRUE(rig.link.AbortFlag);
+  EXPECT_EQ(ISPentryKey(rig.link, {}, kKey), WaitEnd::kAborted);
+  EXPECT_TRUE(rig.link.control().Aborted());
   EXPECT_GE(rig.clock.Now() - start, kKey.promptTimeoutMs);
   EXPECT_TRUE(rig.port.writes.empty());
 }
@@ -76,9 +76,10 @@ TEST(EntryKey, ASilentLoaderEndsTheWaitAtItsLimitWithoutSending) {
 TEST(EntryKey, SkippedExchangeWaitsForThePromptUntilTheRunsLimit) {
   testkit::LinkRig rig;
   const std::uint64_t start = rig.clock.Now();
-  ISPentryKey(rig.link, {.restartMode = true, .openWaitLimitMs = 600000},
-              {6, 2, true, false, 0, true});
-  EXPECT_TRUE(rig.link.AbortFlag);
+  EXPECT_EQ(ISPentryKey(rig.link, {.restartMode = true, .openWaitLimitMs = 600000},
+                        {6, 2, true, false, 0, true}),
+            WaitEnd::kAborted);
+  EXPECT_TRUE(rig.link.control().Aborted());
   EXPECT_GE(rig.clock.Now() - start, 600000u);
   EXPECT_EQ(rig.port.LastOpen()->baud, 19200u);
   EXPECT_TRUE(rig.port.writes.empty());

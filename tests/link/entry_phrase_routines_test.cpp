@@ -49,9 +49,9 @@ constexpr std::uint64_t kFirstSliceMs = 180;
 TEST(EntryA, SilentModuleGetsSixAttemptsAtThreeSpeedsWithTheirWords) {
   testkit::LinkRig rig;
   EntryState state;
-  ISPentryA(rig.link, {}, state, kGsmPhrase, 0);
+  EXPECT_EQ(ISPentryA(rig.link, {}, state, kGsmPhrase, 0), WaitEnd::kTimedOut);
 
-  EXPECT_FALSE(rig.link.AbortFlag);  // the ready exchange finds out
+  EXPECT_FALSE(rig.link.control().Aborted());  // the ready exchange finds out
   const auto opens = EntryOpens(rig.port);
   const std::vector<std::uint32_t> bauds = {19200, 9600, 4800, 19200, 9600, 4800};
   const std::vector<std::uint16_t> words = {entry::kEntryAFirstWord,  entry::kEntryASecondWord,
@@ -78,7 +78,7 @@ TEST(EntryA, SilentModuleGetsSixAttemptsAtThreeSpeedsWithTheirWords) {
 TEST(EntryA, VariantOneSendsTheDelayByteAfterItsGapAndListensAt19200) {
   testkit::LinkRig rig;
   EntryState state;
-  ISPentryA(rig.link, {}, state, kGsmPhrase, 1);
+  EXPECT_EQ(ISPentryA(rig.link, {}, state, kGsmPhrase, 1), WaitEnd::kTimedOut);
 
   struct Attempt {
     std::uint32_t baud;
@@ -125,9 +125,9 @@ TEST(EntryA, APromptEndsTheAttempts) {
       rig.port.DeliverAfter(30, {'x', '?'});
   };
   EntryState state;
-  ISPentryA(rig.link, {}, state, kGsmPhrase, 0);
+  EXPECT_EQ(ISPentryA(rig.link, {}, state, kGsmPhrase, 0), WaitEnd::kDone);
 
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.control().Aborted());
   EXPECT_EQ(EntryOpens(rig.port).size(), 3u);
   EXPECT_EQ(rig.port.Scheduled(), 0u);  // the prompt was taken
   EXPECT_EQ(state.entryWord, entry::kEntryAFirstWord);
@@ -143,9 +143,9 @@ TEST(EntryTable, EvenParityAttemptsListenWithoutParityAndSilenceAborts) {
   testkit::LinkRig rig;
   const TableEntry& table = TableOf(92);  // 19200 then 4800 bit/s, both with even parity
   EntryState state;
-  ISPentryTable(rig.link, {}, state, table);
+  EXPECT_EQ(ISPentryTable(rig.link, {}, state, table), WaitEnd::kAborted);
 
-  EXPECT_TRUE(rig.link.AbortFlag);
+  EXPECT_TRUE(rig.link.control().Aborted());
   const auto opens = EntryOpens(rig.port);
   ASSERT_EQ(opens.size(), 4u);
   EXPECT_EQ(rig.port.closes, 4);  // every port but the last
@@ -180,9 +180,9 @@ TEST(EntryTable, APromptAtTheFirstSpeedEndsTheTable) {
     if (chunk == Bytes{table.attempts[0].trailer[1]}) rig.port.DeliverAfter(300, {'?'});
   };
   EntryState state;
-  ISPentryTable(rig.link, {}, state, table);
+  EXPECT_EQ(ISPentryTable(rig.link, {}, state, table), WaitEnd::kDone);
 
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.control().Aborted());
   EXPECT_EQ(EntryOpens(rig.port).size(), 2u);
   EXPECT_EQ(rig.port.LastOpen()->parity, Parity::kNone);
   EXPECT_EQ(state.entryWord, table.attempts[0].Word());
@@ -195,9 +195,9 @@ TEST(EntryTester, SendsThePhraseWithTheTesterWordAndListensAt57600) {
     if (StartsWith(chunk, phrase)) rig.port.DeliverAfter(50, {'?'});
   };
   EntryState state;
-  ISPentryTester(rig.link, {}, state, phrase);
+  EXPECT_EQ(ISPentryTester(rig.link, {}, state, phrase), WaitEnd::kDone);
 
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.control().Aborted());
   const auto phrases = PhraseWrites(rig.port, phrase);
   ASSERT_EQ(phrases.size(), 1u);
   EXPECT_EQ(phrases[0].bytes, Of(phrase + WordLowFirst(entry::kTesterEntryWord)));

@@ -21,9 +21,12 @@ constexpr std::uint64_t kMinute = 60000;
 
 struct RestartCase {
   std::string name;
-  std::function<void(Link&, const EntryOptions&, EntryState&, StatusSink&)> enter;
+  std::function<WaitEnd(Link&, const EntryOptions&, EntryState&, StatusSink&)> enter;
   std::uint32_t baud;
   bool clearsAbort;  // the card entry leaves the verdict to the ready exchange
+
+  // How an unanswered wait that was ended ends the routine.
+  WaitEnd UnansweredEnd() const { return clearsAbort ? WaitEnd::kTimedOut : WaitEnd::kAborted; }
 };
 
 std::vector<RestartCase> Cases() {
@@ -32,28 +35,29 @@ std::vector<RestartCase> Cases() {
   return {
       {"EntryA",
        [](Link& l, const EntryOptions& o, EntryState& s, StatusSink&) {
-         ISPentryA(l, o, s, ShortStr(entry::kPhrase12), 0);
+         return ISPentryA(l, o, s, ShortStr(entry::kPhrase12), 0);
        },
        19200, false},
       {"EntryTable",
        [table](Link& l, const EntryOptions& o, EntryState& s, StatusSink&) {
-         ISPentryTable(l, o, s, table);
+         return ISPentryTable(l, o, s, table);
        },
        4800, false},
       {"EntryTester",
        [](Link& l, const EntryOptions& o, EntryState& s, StatusSink&) {
-         ISPentryTester(l, o, s, ShortStr(entry::kPhrase17));
+         return ISPentryTester(l, o, s, ShortStr(entry::kPhrase17));
        },
        19200, false},
       {"EntryCard",
        [card](Link& l, const EntryOptions& o, EntryState& s, StatusSink& status) {
-         ISPentryCard(l, o, s, card, status);
+         return ISPentryCard(l, o, s, card, status);
        },
        9600, true},
   };
 }
 
 struct Outcome {
+  WaitEnd end;
   std::uint64_t elapsed;
   bool abort;
   bool stopped;
@@ -68,19 +72,25 @@ Outcome RunCase(const RestartCase& c, std::uint32_t openWaitLimitMs,
   testkit::LinkRig rig;
   const std::uint64_t start = rig.clock.Now();
   if (promptAfter) rig.port.DeliverAt(start + *promptAfter, {'?'});
-  rig.clock.At(start + 20 * kMinute, [&] { rig.link.Stop(); });
+  rig.clock.At(start + 20 * kMinute, [&] { rig.link.control().Stop(); });
   EntryState state;
   test::RecordingStatus status;
-  c.enter(rig.link, {.restartMode = true, .openWaitLimitMs = openWaitLimitMs}, state, status);
-  return {rig.clock.Now() - start, rig.link.AbortFlag,
-          rig.link.StopFlag,       promptAfter && rig.port.Scheduled() == 0,
-          rig.port.writes.empty(), rig.port.LastOpen()->baud};
+  const WaitEnd end =
+      c.enter(rig.link, {.restartMode = true, .openWaitLimitMs = openWaitLimitMs}, state, status);
+  return {end,
+          rig.clock.Now() - start,
+          rig.link.control().Aborted(),
+          rig.link.control().Stopped(),
+          promptAfter && rig.port.Scheduled() == 0,
+          rig.port.writes.empty(),
+          rig.port.LastOpen()->baud};
 }
 
 TEST(EntryRestartMode, WaitsWithoutLimitForThePromptAtThePowerOnSpeed) {
   for (const RestartCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     const Outcome o = RunCase(c, 0, 5 * kMinute);
+    EXPECT_EQ(o.end, WaitEnd::kDone);
     EXPECT_TRUE(o.prompted);
     EXPECT_FALSE(o.abort);
     EXPECT_FALSE(o.stopped);
@@ -94,6 +104,7 @@ TEST(EntryRestartMode, WithoutPromptOnlyStopEndsTheWait) {
   for (const RestartCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     const Outcome o = RunCase(c, 0, std::nullopt);
+    EXPECT_EQ(o.end, c.UnansweredEnd());
     EXPECT_TRUE(o.stopped);
     EXPECT_GE(o.elapsed, 20 * kMinute);
     EXPECT_EQ(o.abort, !c.clearsAbort);
@@ -106,6 +117,7 @@ TEST(EntryRestartMode, TheRunsLimitEndsAnUnansweredWait) {
   for (const RestartCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     const Outcome o = RunCase(c, 10 * kMinute, std::nullopt);
+    EXPECT_EQ(o.end, c.UnansweredEnd());
     EXPECT_FALSE(o.stopped);
     EXPECT_GE(o.elapsed, 10 * kMinute);
     EXPECT_EQ(o.abort, !c.clearsAbort);

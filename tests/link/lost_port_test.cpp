@@ -25,9 +25,9 @@ struct LostPortRig : testkit::LinkRig {
 
   // Ended as a time-out: aborted, the countdown left at 1, not stopped.
   void ExpectTimedOut() const {
-    EXPECT_TRUE(link.AbortFlag);
-    EXPECT_EQ(link.WaitCount, 1u);
-    EXPECT_FALSE(link.StopFlag);
+    EXPECT_TRUE(link.control().Aborted());
+    EXPECT_EQ(link.control().RemainingMs(), 1u);
+    EXPECT_FALSE(link.control().Stopped());
   }
 };
 
@@ -39,25 +39,25 @@ TEST(LostPort, EveryKindOfWaitEndsAsATimeOut) {
       // The prompt waits of the entry routines end only on their byte or an abort.
       {"untimed wait",
        [](LostPortRig& rig) {
-         rig.link.WaitCount = 0;
+         rig.link.control().Disarm();
          std::uint8_t b = 0;
-         for (int step = 0; step < 100000 && !rig.link.AbortFlag; ++step) {
+         for (int step = 0; step < 100000 && !rig.link.control().Aborted(); ++step) {
            rig.link.TimeSlice();
            rig.link.ISPread(b);
          }
        }},
       {"wait for one byte",
        [](LostPortRig& rig) {
-         rig.link.WaitCount = 60000;
+         rig.link.control().Arm(60000);
          std::uint8_t b = 0;
-         EXPECT_FALSE(rig.link.WaitForByte(b));
+         EXPECT_EQ(rig.link.WaitForByte(b), WaitEnd::kAborted);
        }},
       // The device talks until it goes; without it the line is silent.
       {"quiet line",
        [](LostPortRig& rig) {
          for (std::uint64_t t = kStart + 10; t < kStart + 5000; t += 10)
            rig.port.DeliverAt(t, Bytes("x"));
-         rig.link.ISPquiet();
+         EXPECT_EQ(rig.link.ISPquiet(), WaitEnd::kAborted);
        }},
   };
   for (const auto& w : waits) {
@@ -77,7 +77,7 @@ TEST(LostPort, CommandThatCannotGoOutEndsItsWaitAndIsAskedAbout) {
   LostPortRig rig;
   rig.port.Vanish(/*stillClaimsOpen=*/true);
   rig.op.answers = {true};
-  rig.link.ISPexec({'E', 0x01}, false);
+  EXPECT_EQ(rig.link.ISPexec({'E', 0x01}, false), WaitEnd::kAborted);
 
   rig.ExpectTimedOut();
   EXPECT_TRUE(rig.port.writes.empty());
@@ -87,28 +87,28 @@ TEST(LostPort, CommandThatCannotGoOutEndsItsWaitAndIsAskedAbout) {
 
 TEST(LostPort, StopBeforeTheLossStaysAStop) {
   LostPortRig rig;
-  rig.link.Stop();
+  rig.link.control().Stop();
   rig.port.Vanish();
   rig.link.TimeSlice();
-  EXPECT_TRUE(rig.link.AbortFlag);
-  EXPECT_TRUE(rig.link.StopFlag);
-  EXPECT_EQ(rig.link.WaitCount, 0u);
+  EXPECT_TRUE(rig.link.control().Aborted());
+  EXPECT_TRUE(rig.link.control().Stopped());
+  EXPECT_EQ(rig.link.control().RemainingMs(), 0u);
 }
 
 TEST(LostPort, ReopenedPortWaitsNormallyAgain) {
   LostPortRig rig;
   rig.port.Vanish();
   rig.link.TimeSlice();
-  ASSERT_TRUE(rig.link.AbortFlag);
+  ASSERT_TRUE(rig.link.control().Aborted());
 
   ASSERT_TRUE(rig.line.RSinit(1, 'N'));
-  rig.link.AbortFlag = false;  // as a new run starts
-  rig.link.WaitCount = 1200;
+  rig.link.control().ClearAbort();  // as a new run starts
+  rig.link.control().Arm(1200);
   rig.port.DeliverAfter(500, Bytes("+"));
   std::uint8_t b = 0;
-  ASSERT_TRUE(rig.link.WaitForByte(b));
+  ASSERT_EQ(rig.link.WaitForByte(b), WaitEnd::kDone);
   EXPECT_EQ(b, '+');
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.control().Aborted());
 }
 
 }  // namespace

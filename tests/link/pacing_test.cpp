@@ -18,62 +18,62 @@ struct PacedRig : testkit::LinkRig {
 
 TEST(TimeSlice, CountsDownOnlyInSlicesOfAtLeast50Ms) {
   PacedRig rig;
-  rig.link.WaitCount = 1000;
+  rig.link.control().Arm(1000);
   const int turns = rig.clock.messageTurns;
   rig.link.TimeSlice();
   rig.link.TimeSlice();
-  EXPECT_EQ(rig.link.WaitCount, 1000u);
+  EXPECT_EQ(rig.link.control().RemainingMs(), 1000u);
   EXPECT_EQ(rig.clock.messageTurns, turns + 2);
   EXPECT_LT(rig.clock.Now(), 10050u);
 }
 
 TEST(TimeSlice, LongBlockingPauseCostsAtMost180Ms) {
   PacedRig rig;
-  rig.link.WaitCount = 1000;
+  rig.link.control().Arm(1000);
   rig.clock.Sleep(5000);
   const int turns = rig.clock.messageTurns;
   rig.link.TimeSlice();
-  EXPECT_EQ(rig.link.WaitCount, 820u);
+  EXPECT_EQ(rig.link.control().RemainingMs(), 820u);
   EXPECT_EQ(rig.clock.messageTurns, turns);  // a counted slice processes no messages
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.control().Aborted());
 }
 
 TEST(TimeSlice, CountdownThatRunsOutStaysAtOneAndAborts) {
   PacedRig rig;
-  rig.link.WaitCount = 1200;
+  rig.link.control().Arm(1200);
   const auto start = rig.clock.Now();
-  while (!rig.link.AbortFlag) rig.link.TimeSlice();
-  EXPECT_EQ(rig.link.WaitCount, 1u);
-  EXPECT_FALSE(rig.link.StopFlag);
+  while (!rig.link.control().Aborted()) rig.link.TimeSlice();
+  EXPECT_EQ(rig.link.control().RemainingMs(), 1u);
+  EXPECT_FALSE(rig.link.control().Stopped());
   EXPECT_NEAR(static_cast<double>(rig.clock.Now() - start), 1200, 60);
 }
 
 TEST(TimeSlice, UnarmedCountdownNeverAborts) {
   PacedRig rig;
   for (int i = 0; i < 2000; ++i) rig.link.TimeSlice();
-  EXPECT_EQ(rig.link.WaitCount, 0u);
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_EQ(rig.link.control().RemainingMs(), 0u);
+  EXPECT_FALSE(rig.link.control().Aborted());
   EXPECT_GT(rig.clock.Now(), 10000u + 5000);  // the idle steps block instead of spinning
 }
 
 TEST(WaitForByte, WaitArmedWith1200LastsAboutOneSecond) {
   PacedRig rig;
-  rig.link.WaitCount = 1200;
+  rig.link.control().Arm(1200);
   const auto start = rig.clock.Now();
   std::uint8_t b = 0;
-  EXPECT_FALSE(rig.link.WaitForByte(b));
+  EXPECT_EQ(rig.link.WaitForByte(b), WaitEnd::kTimedOut);
   EXPECT_NEAR(static_cast<double>(rig.clock.Now() - start), 1000, 60);
-  EXPECT_LT(rig.link.WaitCount, 200u);
-  EXPECT_FALSE(rig.link.AbortFlag);  // the floor ends it before the countdown runs out
+  EXPECT_LT(rig.link.control().RemainingMs(), 200u);
+  EXPECT_FALSE(rig.link.control().Aborted());  // the floor ends it before the countdown runs out
 }
 
 TEST(WaitForByte, ByteIsSeenWhenItArrives) {
   PacedRig rig;
   rig.port.DeliverAfter(333, Bytes("+"));
-  rig.link.WaitCount = 1200;
+  rig.link.control().Arm(1200);
   const auto start = rig.clock.Now();
   std::uint8_t b = 0;
-  ASSERT_TRUE(rig.link.WaitForByte(b));
+  ASSERT_EQ(rig.link.WaitForByte(b), WaitEnd::kDone);
   EXPECT_EQ(b, '+');
   EXPECT_EQ(rig.clock.Now() - start, 333u);
 }
@@ -81,32 +81,32 @@ TEST(WaitForByte, ByteIsSeenWhenItArrives) {
 TEST(WaitForByte, WaitArmedBelowTheFloorEndsAtOnce) {
   PacedRig rig;
   rig.port.DeliverAfter(100, Bytes("+"));
-  rig.link.WaitCount = 150;
+  rig.link.control().Arm(150);
   const auto start = rig.clock.Now();
   std::uint8_t b = 0;
-  EXPECT_FALSE(rig.link.WaitForByte(b));
+  EXPECT_EQ(rig.link.WaitForByte(b), WaitEnd::kTimedOut);
   EXPECT_LT(rig.clock.Now() - start, 10u);
   EXPECT_EQ(rig.port.Scheduled(), 1u);
 }
 
 TEST(WaitForByte, StopEndsTheWaitAtOnce) {
   PacedRig rig;
-  rig.clock.At(10300, [&rig] { rig.link.Stop(); });
-  rig.link.WaitCount = 1200;
+  rig.clock.At(10300, [&rig] { rig.link.control().Stop(); });
+  rig.link.control().Arm(1200);
   std::uint8_t b = 0;
-  EXPECT_FALSE(rig.link.WaitForByte(b));
+  EXPECT_EQ(rig.link.WaitForByte(b), WaitEnd::kAborted);
   EXPECT_LT(rig.clock.Now(), 10310u);
-  EXPECT_TRUE(rig.link.AbortFlag);
-  EXPECT_TRUE(rig.link.StopFlag);
-  EXPECT_EQ(rig.link.WaitCount, 0u);
+  EXPECT_TRUE(rig.link.control().Aborted());
+  EXPECT_TRUE(rig.link.control().Stopped());
+  EXPECT_EQ(rig.link.control().RemainingMs(), 0u);
 }
 
 TEST(TimeSlice, WorksWithoutAnOpenPort) {
   PacedRig rig;
   rig.line.RSdone();
-  rig.link.WaitCount = 1200;
+  rig.link.control().Arm(1200);
   std::uint8_t b = 0;
-  EXPECT_FALSE(rig.link.WaitForByte(b));
+  EXPECT_EQ(rig.link.WaitForByte(b), WaitEnd::kTimedOut);
   EXPECT_NEAR(static_cast<double>(rig.clock.Now() - 10000), 1000, 60);
 }
 

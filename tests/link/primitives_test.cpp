@@ -39,14 +39,14 @@ const ShortStr kCommand = {'E', 0x01};
 
 TEST(ISPexec, AcknowledgedAtOnceSendsOneFrame) {
   LoaderRig rig(ImageClass::kA32);
-  rig.link.ISPexec(kCommand, false);
+  EXPECT_EQ(rig.link.ISPexec(kCommand, false), WaitEnd::kDone);
   ASSERT_EQ(rig.loader.commands.size(), 1u);
   EXPECT_EQ(rig.loader.commands[0].plain, Bytes({'E', 0x01}));
   EXPECT_TRUE(rig.loader.commands[0].checkOk);
   EXPECT_EQ(rig.loader.resyncs, 0);
   EXPECT_EQ(rig.loader.preambles, 0);
   EXPECT_TRUE(rig.op.questions.empty());
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.control().Aborted());
 }
 
 TEST(ISPexec, SilentLoaderGetsFourFramesThreeResyncsThenTheQuestion) {
@@ -54,7 +54,7 @@ TEST(ISPexec, SilentLoaderGetsFourFramesThreeResyncsThenTheQuestion) {
   rig.loader.commandAnswer.clear();
   rig.loader.resyncAnswer.clear();
   rig.op.answers = {false};
-  rig.link.ISPexec(kCommand, false);
+  EXPECT_EQ(rig.link.ISPexec(kCommand, false), WaitEnd::kAborted);
 
   EXPECT_EQ(rig.loader.commands.size(), 4u);
   // Three re-synchronisations, each of four unanswered announcements.
@@ -76,9 +76,9 @@ TEST(ISPexec, SilentLoaderGetsFourFramesThreeResyncsThenTheQuestion) {
   ASSERT_EQ(rig.op.questions.size(), 1u);
   EXPECT_EQ(rig.op.questions[0].text, kRetryQuestion);
   EXPECT_EQ(rig.op.questions[0].kind, AskKind::kConfirmation);
-  EXPECT_TRUE(rig.link.AbortFlag);
-  EXPECT_TRUE(rig.link.StopFlag);
-  EXPECT_EQ(rig.link.WaitCount, 0u);
+  EXPECT_TRUE(rig.link.control().Aborted());
+  EXPECT_TRUE(rig.link.control().Stopped());
+  EXPECT_EQ(rig.link.control().RemainingMs(), 0u);
   EXPECT_TRUE(rig.link.cipher.on);
 }
 
@@ -87,7 +87,7 @@ TEST(ISPexec, QuestionListsTheWrongRepliesForClassesThatShowThem) {
     LoaderRig rig(c);
     rig.loader.commandAnswer = "?";
     rig.op.answers = {true, false};
-    rig.link.ISPexec(kCommand, false);
+    EXPECT_EQ(rig.link.ISPexec(kCommand, false), WaitEnd::kAborted);
 
     EXPECT_EQ(rig.loader.commands.size(), 8u);
     EXPECT_EQ(rig.loader.resyncs, 6);
@@ -95,11 +95,11 @@ TEST(ISPexec, QuestionListsTheWrongRepliesForClassesThatShowThem) {
     for (const auto& q : rig.op.questions) {
       EXPECT_EQ(q.text, kRetryQuestion + "\n\nErrors: 0x3F 0x3F 0x3F 0x3F");
     }
-    EXPECT_TRUE(rig.link.StopFlag);
+    EXPECT_TRUE(rig.link.control().Stopped());
   }
   LoaderRig other(ImageClass::kB24);
   other.loader.commandAnswer = "?";
-  other.link.ISPexec(kCommand, false);
+  EXPECT_EQ(other.link.ISPexec(kCommand, false), WaitEnd::kAborted);
   ASSERT_EQ(other.op.questions.size(), 1u);
   EXPECT_EQ(other.op.questions[0].text, kRetryQuestion);
 }
@@ -112,13 +112,13 @@ TEST(ISPexec, YesRetriesWithoutResyncFirstAndStaleBytesAreDrained) {
     rig.port.Deliver(Bytes("late junk"));  // arrives while the question is open
     rig.loader.commandAnswer = "+";
   };
-  rig.link.ISPexec(kCommand, false);
+  EXPECT_EQ(rig.link.ISPexec(kCommand, false), WaitEnd::kDone);
 
   EXPECT_EQ(rig.loader.commands.size(), 5u);
   EXPECT_EQ(rig.loader.resyncs, 3);  // none before the first frame after Yes
   EXPECT_EQ(rig.op.questions.size(), 1u);
-  EXPECT_FALSE(rig.link.AbortFlag);
-  EXPECT_FALSE(rig.link.StopFlag);
+  EXPECT_FALSE(rig.link.control().Aborted());
+  EXPECT_FALSE(rig.link.control().Stopped());
   EXPECT_EQ(rig.port.Scheduled(), 0u);
 }
 
@@ -134,12 +134,12 @@ TEST(ISPexec, UnattendedYesAnswersAreBounded) {
     rig.op.unscriptedAnswer = true;
     // The operator gives in at the sixth question.
     rig.op.answers = {true, true, true, true, true, false};
-    rig.link.ISPexec(kCommand, false);
+    EXPECT_EQ(rig.link.ISPexec(kCommand, false), WaitEnd::kAborted);
 
     EXPECT_EQ(rig.op.questions.size(), unattended ? 2u : 6u);
-    EXPECT_TRUE(rig.link.AbortFlag);
-    EXPECT_EQ(rig.link.StopFlag, !unattended);
-    EXPECT_EQ(rig.link.WaitCount, 0u) << "no time-out mark";
+    EXPECT_TRUE(rig.link.control().Aborted());
+    EXPECT_EQ(rig.link.control().Stopped(), !unattended);
+    EXPECT_EQ(rig.link.control().RemainingMs(), 0u) << "no time-out mark";
     EXPECT_EQ(rig.link.boundReached.has_value(), unattended);
     if (unattended) {
       EXPECT_EQ(rig.link.boundReached->count, 2u);
@@ -150,17 +150,17 @@ TEST(ISPexec, UnattendedYesAnswersAreBounded) {
 TEST(ISPexec, StopDuringTheWaitEndsItAndStillAsks) {
   LoaderRig rig(ImageClass::kA32);
   rig.loader.commandAnswer.clear();
-  rig.clock.At(10300, [&rig] { rig.link.Stop(); });
+  rig.clock.At(10300, [&rig] { rig.link.control().Stop(); });
   rig.op.answers = {true};
-  rig.link.ISPexec(kCommand, false);
+  EXPECT_EQ(rig.link.ISPexec(kCommand, false), WaitEnd::kAborted);
 
   EXPECT_EQ(rig.loader.commands.size(), 1u);
   EXPECT_EQ(rig.loader.resyncs, 0);
   EXPECT_LT(rig.clock.Now(), 10310u);
   ASSERT_EQ(rig.op.questions.size(), 1u);
-  EXPECT_TRUE(rig.link.AbortFlag);
-  EXPECT_TRUE(rig.link.StopFlag);
-  EXPECT_EQ(rig.link.WaitCount, 0u);
+  EXPECT_TRUE(rig.link.control().Aborted());
+  EXPECT_TRUE(rig.link.control().Stopped());
+  EXPECT_EQ(rig.link.control().RemainingMs(), 0u);
 }
 
 TEST(ISPexec, LongWaitFollowsTheClassTable) {
@@ -174,7 +174,7 @@ TEST(ISPexec, LongWaitFollowsTheClassTable) {
     LoaderRig rig(c.imageClass);
     rig.loader.commandAnswer.clear();
     rig.op.answers = {false};
-    rig.link.ISPexec(kCommand, true);
+    EXPECT_EQ(rig.link.ISPexec(kCommand, true), WaitEnd::kAborted);
 
     const auto& writes = rig.port.writes;
     ASSERT_GE(writes.size(), 2u);
@@ -196,7 +196,7 @@ TEST(ISPexec, LongWaitFollowsTheClassTable) {
 TEST(ISPexec, ShortWaitOfTheSlowLoaders) {
   LoaderRig rig(ImageClass::kC28);
   rig.loader.commandAnswer.clear();
-  rig.link.ISPexec(kCommand, false);
+  EXPECT_EQ(rig.link.ISPexec(kCommand, false), WaitEnd::kAborted);
   const auto& writes = rig.port.writes;
   ASSERT_GE(writes.size(), 2u);
   EXPECT_NEAR(static_cast<double>(writes[1].time - writes[0].time), 2800, 200);
@@ -206,7 +206,7 @@ TEST(ISPexec, ShortWaitOfTheSlowLoaders) {
 TEST(ISPresync, AnnouncesTheAdvancedStateInTheClear) {
   LoaderRig rig(ImageClass::kA32);
   const std::uint32_t before = rig.link.cipher.state;
-  rig.link.ISPresync();
+  EXPECT_EQ(rig.link.ISPresync(), WaitEnd::kDone);
 
   const std::uint32_t after = before + protocol::kResyncAdvance;
   EXPECT_EQ(rig.link.cipher.state, after);
@@ -221,7 +221,7 @@ TEST(ISPresync, AnnouncesTheAdvancedStateInTheClear) {
                                 int(after >> 16 & 0xFF), int(after >> 24)}));
 
   // Commands after it decipher under the announced state.
-  rig.link.ISPexec(kCommand, false);
+  EXPECT_EQ(rig.link.ISPexec(kCommand, false), WaitEnd::kDone);
   ASSERT_EQ(rig.loader.commands.size(), 1u);
   EXPECT_EQ(rig.loader.commands[0].plain, Bytes({'E', 0x01}));
   EXPECT_TRUE(rig.loader.commands[0].checkOk);
@@ -232,20 +232,20 @@ TEST(ISPresync, SilentLoaderGetsFourAnnouncementsEachFurtherAdvanced) {
   rig.loader.resyncAnswer.clear();
   const std::uint32_t before = rig.link.cipher.state;
   const auto start = rig.clock.Now();
-  rig.link.ISPresync();
+  EXPECT_EQ(rig.link.ISPresync(), WaitEnd::kTimedOut);
   EXPECT_EQ(rig.loader.resyncs, 4);
   EXPECT_EQ(rig.link.cipher.state, before + 4 * protocol::kResyncAdvance);
   EXPECT_EQ(rig.loader.cipher.state, rig.link.cipher.state);
   EXPECT_TRUE(rig.link.cipher.on);
   EXPECT_NEAR(static_cast<double>(rig.clock.Now() - start), 4000, 400);
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.control().Aborted());
 }
 
 TEST(ISPresync, GatewayDevicesPauseAfterEachPreamble) {
   LoaderRig rig(ImageClass::kB24, 94);
   rig.port.onWrite = nullptr;
   rig.port.Deliver(Bytes("+"));
-  rig.link.ISPresync();
+  EXPECT_EQ(rig.link.ISPresync(), WaitEnd::kDone);
   EXPECT_EQ(rig.clock.sleeps, (std::vector<std::uint32_t>{125, 125, 125}));
   ASSERT_EQ(rig.port.writes.size(), 4u);
   EXPECT_EQ(rig.port.writes[0].bytes[0], 'J');  // through the gateway
@@ -273,7 +273,7 @@ TEST(ISPtiming, CommandByClass) {
   for (const auto& c : cases) {
     LoaderRig rig(c.imageClass);
     rig.link.Clock24 = c.clock24;
-    rig.link.ISPtiming(c.count);
+    EXPECT_EQ(rig.link.ISPtiming(c.count), WaitEnd::kDone);
     if (c.command.empty()) {
       EXPECT_TRUE(rig.port.writes.empty());
       continue;
@@ -287,10 +287,10 @@ TEST(ISPquiet, WaitsForOneSecondOfSilence) {
   LoaderRig rig(ImageClass::kA32);
   for (int t = 0; t <= 3000; t += 100) rig.port.DeliverAfter(t, Bytes("."));
   const auto start = rig.clock.Now();
-  rig.link.ISPquiet();
+  EXPECT_EQ(rig.link.ISPquiet(), WaitEnd::kDone);
   EXPECT_EQ(rig.port.Scheduled(), 0u);
   EXPECT_NEAR(static_cast<double>(rig.clock.Now() - start), 3000 + 1000, 100);
-  EXPECT_FALSE(rig.link.AbortFlag);
+  EXPECT_FALSE(rig.link.control().Aborted());
   EXPECT_FALSE(rig.link.boundReached);
 }
 
@@ -304,19 +304,19 @@ TEST(ISPquiet, LineThatNeverFallsQuietIsBoundedUnattended) {
     for (int t = 0; t <= 60000; t += 100) rig.port.DeliverAfter(t, Bytes("."));
     if (unattended) rig.link.unattended = Link::UnattendedBounds{.quietWaitMs = kBoundMs};
     const auto start = rig.clock.Now();
-    rig.clock.At(start + 50000, [&rig] { rig.link.Stop(); });
-    rig.link.ISPquiet();
+    rig.clock.At(start + 50000, [&rig] { rig.link.control().Stop(); });
+    EXPECT_EQ(rig.link.ISPquiet(), WaitEnd::kAborted);
 
-    EXPECT_TRUE(rig.link.AbortFlag);
+    EXPECT_TRUE(rig.link.control().Aborted());
     if (unattended) {
       EXPECT_GE(rig.clock.Now() - start, kBoundMs);
       EXPECT_LT(rig.clock.Now() - start, 50000u);
-      EXPECT_NE(rig.link.WaitCount, 0u) << "a wait that ran out";
+      EXPECT_NE(rig.link.control().RemainingMs(), 0u) << "a wait that ran out";
       ASSERT_TRUE(rig.link.boundReached);
       EXPECT_EQ(rig.link.boundReached->count, kBoundMs);
     } else {
       EXPECT_GE(rig.clock.Now() - start, 50000u);
-      EXPECT_TRUE(rig.link.StopFlag);
+      EXPECT_TRUE(rig.link.control().Stopped());
       EXPECT_FALSE(rig.link.boundReached);
     }
   }

@@ -133,7 +133,7 @@ struct Fixture {
     rig.link.target = {type, c};
     rig.link.cipher.on = true;
     loader.emplace(rig.port, c, deviceFlash.empty() ? image : deviceFlash);
-    rig.link.ISPresync();
+    EXPECT_EQ(rig.link.ISPresync(), WaitEnd::kDone);
   }
   ComparisonResult Compare(bool verify, int maxPasses = 0) {
     return Compare_uP(rig.link, lines, image,
@@ -236,7 +236,7 @@ TEST(Compare, Type37VerifiesWithItsOwnRequest) {
     for (const Request& r : f.loader->requests) ASSERT_EQ(r.letter, verify ? 'C' : 'L');
   }
   Fixture other(ImageClass::kA32, 36);
-  other.Compare(true);
+  EXPECT_FALSE(other.Compare(true).aborted);
   EXPECT_EQ(other.loader->requests.front().letter, 'L');
 }
 
@@ -315,14 +315,14 @@ TEST(Compare, BoundOfPassesEndsASilentComparison) {
   EXPECT_EQ(result.passes, 2);
   EXPECT_EQ(f.lines.lines.size(), 2u);
   EXPECT_EQ(f.Blocks(), std::vector<int>(10, 0)) << "five tries of block 0 per pass";
-  EXPECT_FALSE(f.rig.link.AbortFlag);
+  EXPECT_FALSE(f.rig.link.control().Aborted());
 }
 
 // Stop during the comparison ends it with "not the same".
 TEST(Compare, StopEndsIt) {
   Fixture f(ImageClass::kB24, 1);
   f.loader->reply = [&](int block, int, const Bytes& normal) -> std::optional<Bytes> {
-    if (block == 50) f.rig.link.Stop();
+    if (block == 50) f.rig.link.control().Stop();
     return normal;
   };
   const ComparisonResult result = f.Compare(false);

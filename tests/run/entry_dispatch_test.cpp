@@ -46,7 +46,7 @@ struct Entered {
 Entered Enter(SimulatedRig& rig, testkit::RecordingEvents& events, const EntryContext& context,
               std::uint64_t stopAfter = 30 * kMinute) {
   const std::uint64_t start = rig.clock.Now();
-  rig.clock.At(start + stopAfter, [&] { rig.link.Stop(); });
+  rig.clock.At(start + stopAfter, [&] { rig.link.control().Stop(); });
   rig.line.RSinit(1, 'N');
   events.StepBegun(StepKind::kEntry, kStarting);
   Entered entered;
@@ -221,7 +221,7 @@ TEST(EntryDispatch, FailuresEndTheRunAsTheirKindRequires) {
     EXPECT_EQ(e.result.outcome, c.outcome);
     EXPECT_FALSE(e.result.Contact());
     EXPECT_GE(e.elapsed + kFirstSliceMs, c.atLeastMs);
-    EXPECT_EQ(rig.link.StopFlag, c.stopped);
+    EXPECT_EQ(rig.link.control().Stopped(), c.stopped);
   }
 }
 

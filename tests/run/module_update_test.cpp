@@ -74,6 +74,25 @@ TEST(ModuleUpdate, WrittenFirstThenTheProgramWithoutQuestions) {
   }
 }
 
+// After the update the run repeats itself for the program: it has written,
+// so nothing may cut it short there either.
+TEST(ModuleUpdate, TheRepeatedRunMustStillFinish) {
+  ModuleRig m{40};
+  m.CarryUpdate();
+  m.rig.sim.op.answers = {true};
+  std::optional<bool> mustFinishAtRepeat;
+  m.rig.events.onStep = [&](const std::string& step) {
+    if (step == "Waiting for ISP mode") {
+      mustFinishAtRepeat = m.rig.sim.link.control().RunMustFinish();
+      m.rig.sim.port.PowerCycle();
+    }
+  };
+  OperatorPrepares(m.rig);
+  m.rig.Run();
+  EXPECT_EQ(m.rig.ExitCode(), 6);
+  EXPECT_EQ(mustFinishAtRepeat, true);
+}
+
 // The update names no language; the language rule judges the program the
 // run is for, which is in the module's own language.
 TEST(ModuleUpdate, ModuleWhoseProgramNamesALanguageTakesTheUpdate) {

@@ -174,7 +174,7 @@ TEST(PermissionRequest, FaultyRepliesUseFiveAttemptsEachFollowedByAResync) {
       for (std::size_t i = 1; i < p.client.opens.size(); ++i)
         EXPECT_GE(p.client.opens[i].time - p.client.opens[i - 1].time, kAttemptFloorMs);
     }
-    EXPECT_FALSE(p.rig.link.AbortFlag);
+    EXPECT_FALSE(p.rig.link.control().Aborted());
   }
 }
 
@@ -192,7 +192,7 @@ TEST(PermissionRequest, AGrantOnTheThirdAttemptPermitsAfterThreeResyncs) {
 TEST(PermissionRequest, StopDuringAnAttemptEndsTheRunWithTheSocketClosed) {
   PermissionRig p;
   p.Serve(Fault::kSilent);
-  p.rig.clock.At(p.rig.clock.Now() + 1000, [&] { p.rig.link.Stop(); });
+  p.rig.clock.At(p.rig.clock.Now() + 1000, [&] { p.rig.link.control().Stop(); });
 
   EXPECT_EQ(p.Ask(), PermissionOutcome::kStopped);
   EXPECT_EQ(p.client.opens.size(), 1u);

@@ -44,7 +44,7 @@ TEST(ProgrammingRun, CancelledPortDialogStopsWithTheExitCodeUnchanged) {
   ASSERT_EQ(rig.op.portRequests.size(), 1u);
   EXPECT_EQ(rig.op.portRequests[0].ports, std::vector<std::string>{"COM1"});
   EXPECT_FALSE(rig.op.portRequests[0].offerDirect);
-  EXPECT_TRUE(rig.sim.link.StopFlag);
+  EXPECT_TRUE(rig.sim.link.control().Stopped());
   EXPECT_EQ(rig.ExitCode(), 5);
   EXPECT_EQ(rig.session.portOptions, PortOptions{});
   EXPECT_FALSE(rig.session.manualProgramSelect);
@@ -159,7 +159,7 @@ TEST(ProgrammingRun, CancelledProgramDialogEndsTheClick) {
     EXPECT_EQ(rig.sim.op.choiceRequests.size(), 1u);
     EXPECT_EQ(rig.ExitCode(), exitCodeBefore);
     EXPECT_EQ(rig.session.chosenProg, 0);
-    EXPECT_TRUE(rig.sim.link.StopFlag);
+    EXPECT_TRUE(rig.sim.link.control().Stopped());
   }
 }
 
@@ -181,7 +181,7 @@ TEST(ProgrammingRun, CardAddressChosenAndShown) {
   cancelled.Run();
   EXPECT_TRUE(cancelled.Lines().empty());
   EXPECT_EQ(cancelled.ExitCode(), 0);
-  EXPECT_TRUE(cancelled.sim.link.StopFlag) << "a cancelled choice ends the click";
+  EXPECT_TRUE(cancelled.sim.link.control().Stopped()) << "a cancelled choice ends the click";
 
   RunRig restart(setup, {FileFor(15)});
   restart.Auto();
@@ -269,6 +269,32 @@ TEST(ProgrammingRun, DefaultSettingsRestoredAfterTheUpdate) {
   }
 }
 
+// The run tells the shell how far it is: before writing Stop may end it;
+// from the write cycle and from the restart command on it must run to its
+// end; idle after. A run that writes nothing goes from the first to the last.
+TEST(ProgrammingRun, PhasesFollowTheRun) {
+  for (const bool writes : {true, false}) {
+    SCOPED_TRACE(writes ? "writes" : "declined");
+    RunRig rig(SetupFor({}), {FileFor(kKeypad)});
+    rig.sim.op.answers = {writes};  // "Continue ?"
+    std::vector<RunPhase> phases;
+    rig.events.onStep = [&](const std::string& step) {
+      if (step == "Starting ISP mode" || step == "Erasing" || step == "Restarting") {
+        phases.push_back(rig.sim.link.control().Phase());
+      }
+    };
+    OperatorPrepares(rig);
+    rig.Run();
+
+    EXPECT_EQ(rig.ExitCode(), writes ? 6 : 4);
+    const std::vector<RunPhase> expected =
+        writes ? std::vector{RunPhase::kBeforeWriting, RunPhase::kWriting, RunPhase::kEndSequence}
+               : std::vector{RunPhase::kBeforeWriting, RunPhase::kEndSequence};
+    EXPECT_EQ(phases, expected);
+    EXPECT_EQ(rig.sim.link.control().Phase(), RunPhase::kIdle);
+  }
+}
+
 // In automation a device switched off and on by nobody does not keep the
 // run waiting: the wait ends after its bound, and the run with 3.
 TEST(ProgrammingRun, UnattendedRunDoesNotWaitForeverForAPowerCycle) {
@@ -293,7 +319,7 @@ TEST(ProgrammingRun, AutomationAroundTheRun) {
   rig.Run();
   EXPECT_EQ(rig.ExitCode(), 6);
   EXPECT_TRUE(rig.session.quitWhenDone);
-  EXPECT_EQ(rig.sim.link.WaitCount, 0u);
+  EXPECT_EQ(rig.sim.link.control().RemainingMs(), 0u);
   ASSERT_GE(rig.window.allDisables.size(), 2u);
   EXPECT_TRUE(rig.window.allDisables.front()) << "Stop not offered in automation";
   EXPECT_EQ(rig.window.windowDisabled, 1);

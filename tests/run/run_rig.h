@@ -54,8 +54,7 @@ class RecordingWindow final : public RunWindow {
 
   void AllDisable(bool stopInactive) override {
     allDisables.push_back(stopInactive);
-    link_.AbortFlag = false;
-    link_.StopFlag = false;
+    link_.control().ClearForNextRun();
   }
   void DisableWindow() override { ++windowDisabled; }
   void ShowTaskbarButton() override { ++taskbarShown; }

@@ -15,7 +15,8 @@ std::string ComName(int n) {
 }
 
 // The console's session around a stand-in run that reaches the device and
-// ends with `exitCode`.
+// ends with `exitCode`, moving the run control through the phases as a run
+// does.
 struct ConsoleRig : test::ShellRig {
   ConsoleRig(const std::vector<std::string>& arguments, int programs, int exitCode = 6)
       : ShellRig(ParseCommandLine(arguments).words),
@@ -24,10 +25,12 @@ struct ConsoleRig : test::ShellRig {
     run = [this, exitCode] {
       portsAtRun.push_back(line.ChosenPort().str());
       window.AllDisable(session.autoMode);
+      link.control().EnterPhase(RunPhase::kBeforeWriting);
       if (duringRun) duringRun();
       events.StepBegun(StepKind::kEntry, "Starting ISP mode");
       session.contactFlag = true;
       session.exitCode = static_cast<ExitCode>(exitCode);
+      link.control().EnterPhase(RunPhase::kIdle);
     };
   }
   int Run() { return Code(RunConsole(shell, handler, automation, portDialog, status, out)); }
@@ -108,36 +111,34 @@ TEST(ConsoleFrontEnd, EndRequestStopsARunOnlyBeforeItWrites) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
-    std::function<void(ConsoleRig&, EndSequenceWatch&)> reachPhase;
+    std::function<void(ConsoleRig&)> reachPhase;
     bool stopped;
   };
   const Case cases[] = {
-      {"a run by the operator", {"5"}, [](ConsoleRig&, EndSequenceWatch&) {}, true},
-      {"an automatic run", {"5", "AUTO"}, [](ConsoleRig&, EndSequenceWatch&) {}, true},
+      {"a run by the operator", {"5"}, [](ConsoleRig&) {}, true},
+      {"an automatic run", {"5", "AUTO"}, [](ConsoleRig&) {}, true},
       {"the write cycle",
        {"5", "AUTO"},
-       [](ConsoleRig& rig, EndSequenceWatch&) {
+       [](ConsoleRig& rig) {
+         rig.link.control().EnterPhase(RunPhase::kWriting);
          rig.window.AllDisable(true);
          rig.window.DisableWindow();
        },
        false},
       {"the end sequence",
        {"5"},
-       [](ConsoleRig&, EndSequenceWatch& watch) {
-         watch.StepBegun(StepKind::kRestart, "Restarting");
-       },
+       [](ConsoleRig& rig) { rig.link.control().EnterPhase(RunPhase::kEndSequence); },
        false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ConsoleRig rig(c.arguments, 1);
-    EndSequenceWatch endSequence;
     std::ostringstream err;
     bool stopFlag = false;
     rig.duringRun = [&] {
-      c.reachPhase(rig, endSequence);
-      ConsoleEndRequest(rig.shell, rig.handler, endSequence, err);
-      stopFlag = rig.link.StopFlag;
+      c.reachPhase(rig);
+      ConsoleEndRequest(rig.shell, rig.handler, err);
+      stopFlag = rig.link.control().Stopped();
     };
     rig.Run();
     EXPECT_EQ(stopFlag, c.stopped);
@@ -148,11 +149,10 @@ TEST(ConsoleFrontEnd, EndRequestStopsARunOnlyBeforeItWrites) {
 
 TEST(ConsoleFrontEnd, EndRequestOutsideARunOnlyAsksToEnd) {
   ConsoleRig rig({}, 1);
-  EndSequenceWatch endSequence;
   std::ostringstream err;
-  ConsoleEndRequest(rig.shell, rig.handler, endSequence, err);
+  ConsoleEndRequest(rig.shell, rig.handler, err);
   EXPECT_TRUE(rig.session.endRequested);
-  EXPECT_FALSE(rig.link.StopFlag);
+  EXPECT_FALSE(rig.link.control().Stopped());
   // The session then makes no run of its own.
   rig.Run();
   EXPECT_TRUE(rig.portsAtRun.empty());

@@ -23,7 +23,7 @@ struct FakeRuns {
   void Run() {
     if (loaded.size() >= kMostRuns) {
       ADD_FAILURE() << "the loop over the programs does not end";
-      rig.link.Stop();
+      rig.link.control().Stop();
       return;
     }
     rig.window.AllDisable(rig.session.autoMode);
@@ -36,7 +36,7 @@ struct FakeRuns {
     loaded.push_back(rig.program.progIndex);
     rig.program.devType = 2;
     rig.session.exitCode = ExitCode::kNothingWritten;
-    rig.link.WaitCount = 1;
+    rig.link.control().Arm(1);
     duringRun.push_back(rig.window.Controls());
     closeDuringRun.push_back(rig.handler.FormClose());
     if (play) play(static_cast<int>(loaded.size()));
@@ -68,7 +68,7 @@ TEST(ProgramHandler, LoopOverThePrograms) {
          if (run != 3) return;
          r.session.contactFlag = true;
          r.session.exitCode = ExitCode::kWritten;
-         r.link.WaitCount = 0;
+         r.link.control().Disarm();
        },
        {1, 2, 3},
        6,
@@ -91,7 +91,7 @@ TEST(ProgramHandler, LoopOverThePrograms) {
        3,
        [](test::ShellRig& r, int) {
          r.session.exitCode = ExitCode::kPortFailed;
-         r.link.WaitCount = 0;
+         r.link.control().Disarm();
        },
        {1},
        2,
@@ -107,7 +107,7 @@ TEST(ProgramHandler, LoopOverThePrograms) {
        [](test::ShellRig& r, int) {
          r.program.devType = 0;
          r.session.exitCode = ExitCode::kNoProgram;
-         r.link.WaitCount = 0;
+         r.link.control().Disarm();
        },
        {1},
        1,
@@ -223,7 +223,7 @@ TEST(ProgramHandler, KeysActOnlyWhileTheirButtonIsActive) {
   rig.window.AllEnable();
   rig.handler.FormKeyPress(ProgramHandler::kEscape);  // Stop is inactive
   rig.handler.FormKeyPress(ProgramHandler::kCtrlO);
-  EXPECT_FALSE(rig.link.StopFlag);
+  EXPECT_FALSE(rig.link.control().Stopped());
   EXPECT_TRUE(runs.loaded.empty());
 
   // During a run Escape stops it and Ctrl+P does not start another.

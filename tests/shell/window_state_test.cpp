@@ -65,14 +65,14 @@ TEST(WindowState, StatesAroundARun) {
 TEST(WindowState, EitherWayClearsAbortAndStop) {
   test::ShellRig rig;
   for (const bool enable : {false, true}) {
-    rig.link.Stop();
+    rig.link.control().Stop();
     if (enable) {
       rig.window.AllEnable();
     } else {
       rig.window.AllDisable(false);
     }
-    EXPECT_FALSE(rig.link.AbortFlag);
-    EXPECT_FALSE(rig.link.StopFlag);
+    EXPECT_FALSE(rig.link.control().Aborted());
+    EXPECT_FALSE(rig.link.control().Stopped());
   }
 }
 
@@ -93,7 +93,7 @@ TEST(WindowState, IdleAgainKeepsThePortOnlyAfterReachingTheDevice) {
     rig.line.SetChosenPort("COM3");
     rig.window.PortInUse("COM3");
     rig.session.exitCode = static_cast<ExitCode>(c.exitCode);
-    rig.link.StopFlag = c.stopped;
+    if (c.stopped) rig.link.control().MarkStopped();
     rig.window.AllEnable();
     EXPECT_EQ(rig.line.ChosenPort().str(), c.portKept ? "COM3" : "");
     EXPECT_EQ(rig.window.PortPanel(), c.portKept ? " COM3" : " ");

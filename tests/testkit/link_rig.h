@@ -6,6 +6,7 @@
 #include "testkit/recording_progress.h"
 #include "testkit/scripted_operator.h"
 #include "testkit/virtual_clock_host.h"
+#include "testkit/wait_end_printer.h"
 
 namespace isp::testkit {
 

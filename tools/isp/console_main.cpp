@@ -27,9 +27,8 @@ int RunConsoleUpdater(const UpdaterInputs& inputs) {
 
   // Heard in the event loop that every wait of a run turns, so that Ctrl+C
   // stops a run at once, as Escape does in the window.
-  const auto endSignals = WatchEndSignals([&updater] {
-    ConsoleEndRequest(updater.shell, updater.handler, updater.endSequence, std::cerr);
-  });
+  const auto endSignals =
+      WatchEndSignals([&updater] { ConsoleEndRequest(updater.shell, updater.handler, std::cerr); });
 
   const bool portDialog = inputs.commandLine.port.empty() && terminal.inputIsTerminal;
   return Code(RunConsole(updater.shell, updater.handler, updater.automation, portDialog, status,

@@ -49,7 +49,6 @@ Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op)
       automation(ReadAutomation(inputs.commandLine, [&inputs](int number) {
         return ComPortName(number, inputs.settings);
       })) {
-  events.Add(endSequence);
   if (inputs.logFile != nullptr) {
     events.Add(log.emplace(*inputs.logFile));
     log->ReportFailuresTo(std::cerr, inputs.commandLine.logFile);

@@ -69,11 +69,11 @@ class UpdaterLine {
 };
 
 // The rest of the updater, made once the front end has its operator: the
-// run's events (with the watch on the end sequence and the status log of
-// --log; the front end adds its own consumers), the link, the package
-// loader, the state that runs share, the window state, the programming run
-// with its language-change permission, the shell, the Program handler and
-// what the command line asks of the start-up.
+// run's events (with the status log of --log; the front end adds its own
+// consumers), the link with its run control, the package loader, the state
+// that runs share, the window state, the programming run with its
+// language-change permission, the shell, the Program handler and what the
+// command line asks of the start-up.
 class Updater {
  public:
   Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op);
@@ -81,7 +81,6 @@ class Updater {
   Updater& operator=(const Updater&) = delete;
 
   RunEventFanout events;
-  EndSequenceWatch endSequence;
   std::optional<StatusLog> log;
   Link link;
   EmbeddedResourceStore resources;
