@@ -12,14 +12,13 @@ constexpr std::uint32_t kEntryWaitMs = 6000;
 // reply that never comes.
 bool Pause(Link& link, std::uint32_t ms, bool timesOut = false) {
   // A timed wait ends when its countdown falls below the floor.
-  link.WaitCount = ms + Link::kWaitFloorMs;
-  while (!link.AbortFlag && link.WaitCount >= Link::kWaitFloorMs) link.TimeSlice();
-  if (link.AbortFlag) return false;
+  const WaitEnd end = link.WaitUntil(ms + RunControl::kWaitFloorMs, [] { return false; });
+  if (end == WaitEnd::kAborted) return false;
   if (timesOut) {
-    link.AbortFlag = true;
+    link.control().RunOut();
     return false;
   }
-  link.WaitCount = 0;
+  link.control().Disarm();
   return true;
 }
 
@@ -31,7 +30,7 @@ bool ChoosePort(HarnessRunParts& p) {
   if (!choice || choice->port.empty()) {
     p.session.manualProgramSelect = false;
     p.ports.ChooseNone();
-    p.link.StopFlag = true;
+    p.link.control().MarkStopped();
     return false;
   }
   p.session.portOptions = choice->options;
@@ -47,9 +46,7 @@ bool Step(HarnessRunParts& p, StepKind kind, const char* text, std::uint32_t ms,
   return true;
 }
 
-}  // namespace
-
-void HarnessRun(HarnessRunParts& p) {
+void RunSteps(HarnessRunParts& p) {
   p.window.AllDisable(p.session.autoMode);
   p.session.contactFlag = false;
   p.loader.OpenFile(p.program, "", 0);
@@ -75,6 +72,7 @@ void HarnessRun(HarnessRunParts& p) {
   if (!p.session.autoMode && !p.op.AskUser("Continue ?", AskKind::kConfirmation)) return;
 
   // The write cycle: no Stop, no input.
+  p.link.control().EnterPhase(RunPhase::kWriting);
   p.window.AllDisable(true);
   p.window.DisableWindow();
   if (!Step(p, StepKind::kErase, "Erasing", 500) ||
@@ -93,11 +91,20 @@ void HarnessRun(HarnessRunParts& p) {
     return;
   }
   p.events.Outcome(Verdict::kOk, "ok");
+  p.link.control().EnterPhase(RunPhase::kEndSequence);
   if (!Step(p, StepKind::kRestart, "Restarting", 400)) return;
   p.events.StepBegun(StepKind::kResult, "");
   p.events.Outcome(Verdict::kSuccess, "program successfully updated");
   p.session.exitCode = ExitCode::kWritten;
   if (p.session.autoMode) p.session.quitWhenDone = true;
+}
+
+}  // namespace
+
+void HarnessRun(HarnessRunParts& p) {
+  p.link.control().EnterPhase(RunPhase::kBeforeWriting);
+  RunSteps(p);
+  p.link.control().EnterPhase(RunPhase::kIdle);
 }
 
 }  // namespace isp::wingui

@@ -21,7 +21,7 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
   // (or the start-up) goes on to its end instead of waiting for an operator
   // who is not coming.
   const EndSignalWatch endSignals = WatchEndSignals(line, [&updater, &parts] {
-    const EndRequestEffect effect = RequestEnd(updater.shell, updater.handler, updater.endSequence);
+    const EndRequestEffect effect = RequestEnd(updater.shell, updater.handler);
     if (effect != EndRequestEffect::kEndsAfterRun) parts.op.AnswerNothingFromNowOn();
     if (effect == EndRequestEffect::kNoRun) parts.window.Close();
   });
