@@ -240,7 +240,8 @@ int main(int argc, char** argv) {
   isp::LoadedProgram program;
   isp::ProgramList programs;
   isp::WindowState window(session, link, ports, programs, host);
-  isp::ShellContext shell{session, program, programs, loader, link, ports, events, window};
+  isp::RunContext run{session, program, programs, loader, link, ports, events, parts.op, window};
+  isp::ShellContext shell{run, window};
   isp::ProgramHandler handler(shell, [] {});
   isp::WindowFrontEnd frontEnd(parts, shell, handler, events);
   host.beforeMessages = [&frontEnd] { frontEnd.Sync(); };

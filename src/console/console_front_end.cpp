@@ -23,16 +23,17 @@ std::string LabelLines(const std::string& label) {
 ExitCode RunConsole(ShellContext& shell, ProgramHandler& handler, const Automation& automation,
                     bool portDialog, ConsoleStatus& status, std::ostream& out) {
   const bool loaded = LoadPackage(shell);
-  out << LabelLines(shell.program.lverText) << "\n" << std::flush;
+  out << LabelLines(shell.run.program.lverText) << "\n" << std::flush;
   const bool ran = StartFromCommandLine(shell, handler, automation, loaded);
-  if (loaded && !ran && !shell.session.endRequested) {
+  if (loaded && !ran && !shell.run.session.endRequested) {
     if (portDialog) ScanPorts(shell);
     handler.IprogramClick();
   }
   status.BreakLine();
-  out << "Exit code " << shell.session.exitCode << ": " << Meaning(shell.session.exitCode) << "\n"
+  out << "Exit code " << shell.run.session.exitCode << ": " << Meaning(shell.run.session.exitCode)
+      << "\n"
       << std::flush;
-  return shell.session.exitCode;
+  return shell.run.session.exitCode;
 }
 
 void ConsoleEndRequest(ShellContext& shell, ProgramHandler& handler, std::ostream& err) {

@@ -28,7 +28,7 @@ WindowFrontEnd::WindowFrontEnd(WindowParts& parts, ShellContext& shell, ProgramH
   window.SetCloseRule([this] { return handler_.FormClose(); });
   parts_.op.SetBeforeShowing([this] { Sync(); });
   QObject::connect(window.ManualBox(), &QCheckBox::toggled, &window,
-                   [this](bool ticked) { shell_.session.manualProgramSelect = ticked; });
+                   [this](bool ticked) { shell_.run.session.manualProgramSelect = ticked; });
   QObject::connect(window.NoScanBox(), &QCheckBox::toggled, &window,
                    [this](bool ticked) { shell_.window.noScanTicked = ticked; });
 }
@@ -44,13 +44,13 @@ void WindowFrontEnd::Sync() {
     window.SetPortPanel(shell_.window.PortPanel());
     shownPort_ = shell_.window.PortPanel();
   }
-  if (shownLabel_ != shell_.program.lverText) {
-    window.SetVersionText(LabelLines(shell_.program.lverText));
-    shownLabel_ = shell_.program.lverText;
+  if (shownLabel_ != shell_.run.program.lverText) {
+    window.SetVersionText(LabelLines(shell_.run.program.lverText));
+    shownLabel_ = shell_.run.program.lverText;
   }
   // The run unticks the box when the port dialog is cancelled.
-  if (window.ManualBox()->isChecked() != shell_.session.manualProgramSelect) {
-    window.ManualBox()->setChecked(shell_.session.manualProgramSelect);
+  if (window.ManualBox()->isChecked() != shell_.run.session.manualProgramSelect) {
+    window.ManualBox()->setChecked(shell_.run.session.manualProgramSelect);
   }
 }
 
@@ -59,23 +59,23 @@ bool WindowFrontEnd::StartUp(const Automation& automation) {
   window.PlaceOnScreen();
   window.show();
   Sync();
-  shell_.link.host().ProcessMessages();
+  shell_.run.link.host().ProcessMessages();
   const bool loaded = LoadPackage(shell_);
   Sync();
   StartFromCommandLine(shell_, handler_, automation, loaded);
   Sync();
-  return shell_.session.endRequested;
+  return shell_.run.session.endRequested;
 }
 
 ExitCode WindowFrontEnd::Run(const Automation& automation) {
   if (!StartUp(automation)) QApplication::exec();
-  return shell_.session.exitCode;
+  return shell_.run.session.exitCode;
 }
 
 void WindowFrontEnd::ProgramClicked() {
   handler_.IprogramClick();
   Sync();
-  if (shell_.session.endRequested) QCoreApplication::quit();
+  if (shell_.run.session.endRequested) QCoreApplication::quit();
 }
 
 }  // namespace isp

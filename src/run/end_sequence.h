@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "run/programming_run.h"
 #include "run/programming_run_state.h"
+#include "run/run_context.h"
 
 // The end of a run that reached the device's loader: the restart command,
 // the success line after a verified write, the restore of the default

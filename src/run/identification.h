@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "run/programming_run.h"
 #include "run/programming_run_state.h"
+#include "run/run_context.h"
 
 // Identification and decision: once the device's loader has answered, the
 // run raises the line speed where the family allows it, reads the loader's

@@ -5,7 +5,7 @@
 #include "package/device_entry_table.h"
 #include "package/test_mode.h"
 #include "run/end_sequence.h"
-#include "run/entry_dispatch.h"
+#include "run/entry/entry_dispatch.h"
 #include "run/identification.h"
 #include "run/programming_run_replies.h"
 #include "run/programming_run_state.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "link/entry_routines.h"
 #include "package/program_header.h"
+#include "run/entry/entry_routines.h"
 
 namespace isp {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "run/programming_run.h"
 #include "run/programming_run_state.h"
+#include "run/run_context.h"
 
 // The write cycle: brings the option bytes or registers into the state the
 // program needs, erases the program memory, checks that it is blank, writes

@@ -3,9 +3,9 @@
 namespace isp {
 
 EndRequestEffect RequestEnd(ShellContext& shell, ProgramHandler& handler) {
-  shell.session.endRequested = true;
+  shell.run.session.endRequested = true;
   if (!shell.window.RunInProgress()) return EndRequestEffect::kNoRun;
-  if (shell.link.control().RunMustFinish()) return EndRequestEffect::kEndsAfterRun;
+  if (shell.run.link.control().RunMustFinish()) return EndRequestEffect::kEndsAfterRun;
   handler.IstopClick();
   return EndRequestEffect::kRunStopped;
 }

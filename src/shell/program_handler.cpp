@@ -3,16 +3,16 @@
 namespace isp {
 
 bool ProgramHandler::LoopEnds() const {
-  const Session& session = shell_.session;
-  return shell_.link.control().Stopped() || session.contactFlag ||
-         session.exitCode != ExitCode::kNothingWritten || shell_.program.progIndex == 0 ||
-         session.chosenProg != 0 || shell_.program.devType == 0;
+  const Session& session = shell_.run.session;
+  return shell_.run.link.control().Stopped() || session.contactFlag ||
+         session.exitCode != ExitCode::kNothingWritten || shell_.run.program.progIndex == 0 ||
+         session.chosenProg != 0 || shell_.run.program.devType == 0;
 }
 
 void ProgramHandler::IprogramClick() {
-  Session& session = shell_.session;
-  LoadedProgram& program = shell_.program;
-  Link& link = shell_.link;
+  Session& session = shell_.run.session;
+  LoadedProgram& program = shell_.run.program;
+  Link& link = shell_.run.link;
   WindowState& window = shell_.window;
 
   window.SetRunInProgress(true);
@@ -33,7 +33,7 @@ void ProgramHandler::IprogramClick() {
 
   link.line().RSdone();
   // A wait that ran out leaves its countdown armed; Stop disarms it.
-  if (link.control().Armed()) shell_.events.Outcome(Verdict::kNone, "?");
+  if (link.control().Armed()) shell_.run.events.Outcome(Verdict::kNone, "?");
   window.EnableWindow();
   window.AllEnable();
   // FULLAUTO ends the program after the run whatever its outcome, also
@@ -45,7 +45,7 @@ void ProgramHandler::IprogramClick() {
 }
 
 void ProgramHandler::IstopClick() {
-  shell_.link.control().Stop();
+  shell_.run.link.control().Stop();
 }
 
 void ProgramHandler::FormKeyPress(char key) {

@@ -3,21 +3,21 @@
 namespace isp {
 
 bool LoadPackage(ShellContext& shell) {
-  ReadFiles(shell.loader, shell.program, shell.programs);
-  shell.session.chosenProg = 0;
-  shell.program.progIndex = 1;
-  shell.loader.OpenFile(shell.program, "", 0);
-  return !shell.program.progFile.empty();
+  ReadFiles(shell.run.loader, shell.run.program, shell.run.programs);
+  shell.run.session.chosenProg = 0;
+  shell.run.program.progIndex = 1;
+  shell.run.loader.OpenFile(shell.run.program, "", 0);
+  return !shell.run.program.progFile.empty();
 }
 
 void ScanPorts(ShellContext& shell) {
-  shell.ports.KWinit();
-  shell.ports.CheckAvail(shell.window.noScanTicked);
+  shell.run.ports.KWinit();
+  shell.run.ports.CheckAvail(shell.window.noScanTicked);
 }
 
 bool StartFromCommandLine(ShellContext& shell, ProgramHandler& handler,
                           const Automation& automation, bool programLoaded) {
-  Session& session = shell.session;
+  Session& session = shell.run.session;
   session.restartArgument = automation.restartArgument;
   if (!programLoaded) {
     shell.window.AllDisable(true);
@@ -34,11 +34,11 @@ bool StartFromCommandLine(ShellContext& shell, ProgramHandler& handler,
       session.autoDefault = automation.autoDefault;
       session.autoQuit = automation.autoQuit;
     }
-    shell.link.line().SetChosenPort(ShortStr(automation.port));
+    shell.run.link.line().SetChosenPort(ShortStr(automation.port));
     handler.IprogramClick();
   }
   // The command line's port serves its own run only.
-  shell.ports.ChooseNone();
+  shell.run.ports.ChooseNone();
   return automation.runAtOnce;
 }
 

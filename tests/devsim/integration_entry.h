@@ -4,7 +4,7 @@
 
 #include "link/link.h"
 #include "package/device_entry_table.h"
-#include "run/entry_dispatch.h"
+#include "run/entry/entry_dispatch.h"
 #include "testkit/recording_events.h"
 
 namespace isp::devsim::integration {

@@ -15,7 +15,7 @@
 #include "link/link.h"
 #include "link/serial_line.h"
 #include "package/image_class.h"
-#include "run/entry_dispatch.h"
+#include "run/entry/entry_dispatch.h"
 #include "testkit/recording_progress.h"
 #include "testkit/scripted_operator.h"
 #include "testkit/virtual_clock_host.h"

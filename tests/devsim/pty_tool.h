@@ -15,7 +15,7 @@
 #include "package/image_class.h"
 #include "platform/qt_host.h"
 #include "platform/qt_serial_port.h"
-#include "run/entry_dispatch.h"
+#include "run/entry/entry_dispatch.h"
 #include "testkit/recording_events.h"
 #include "testkit/recording_progress.h"
 #include "testkit/scripted_operator.h"

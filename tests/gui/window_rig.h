@@ -77,7 +77,7 @@ struct WindowRig {
   ProgramList programs;
   WindowState window{session, link, ports, programs, clock};
   RunContext run{session, program, programs, loader, link, ports, events, parts.op, window};
-  ShellContext shell{session, program, programs, loader, link, ports, events, window};
+  ShellContext shell{run, window};
   ProgramHandler handler{shell, [this] { Programowanie(run); }};
   WindowFrontEnd frontEnd{parts, shell, handler, events};
 };

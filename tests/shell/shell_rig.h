@@ -56,7 +56,8 @@ struct ShellRig {
   LoadedProgram program;
   ProgramList programs;
   WindowState window{session, link, ports, programs, clock};
-  ShellContext shell{session, program, programs, loader, link, ports, events, window};
+  RunContext runContext{session, program, programs, loader, link, ports, events, op, window};
+  ShellContext shell{runContext, window};
   RunFunction run = [] {};
   ProgramHandler handler{shell, [this] { run(); }};
 };

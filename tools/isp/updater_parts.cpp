@@ -44,7 +44,7 @@ Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op)
              inputs.commandLine.words),
       window(session, link, line.ports, programs, line.host),
       run{session, program, programs, loader, link, line.ports, events, op, window},
-      shell{session, program, programs, loader, link, line.ports, events, window},
+      shell{run, window},
       handler(shell, [this] { Programowanie(run); }),
       automation(ReadAutomation(inputs.commandLine, [&inputs](int number) {
         return ComPortName(number, inputs.settings);

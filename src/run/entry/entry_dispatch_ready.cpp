@@ -4,7 +4,7 @@
 
 #include "common/protocol_constants.h"
 #include "package/image_class.h"
-#include "run/entry_dispatch.h"
+#include "run/entry/entry_dispatch.h"
 
 namespace isp {
 

@@ -1,4 +1,4 @@
-#include "link/entry_routines.h"
+#include "run/entry/entry_routines.h"
 
 namespace isp {
 

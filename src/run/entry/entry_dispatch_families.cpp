@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "common/wrap_math.h"
-#include "run/entry_dispatch_steps.h"
+#include "run/entry/entry_dispatch_steps.h"
 
 namespace isp::entry_step {
 

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "common/short_string.h"
-#include "link/entry_routines.h"
 #include "link/link.h"
 #include "package/device_entry_table.h"
+#include "run/entry/entry_routines.h"
 
 namespace isp {
 

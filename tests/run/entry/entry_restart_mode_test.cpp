@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "link/entry_routines.h"
 #include "link/recording_status.h"
 #include "package/device_entry_table.h"
 #include "package/entry_constants.h"
+#include "run/entry/entry_routines.h"
 #include "testkit/link_rig.h"
 
 namespace isp {

@@ -2,9 +2,9 @@
 // the GSM modules, the loaders at fixed speeds and the testers.
 #include <array>
 
-#include "link/entry_routines.h"
 #include "link/wire_form.h"
 #include "package/entry_constants.h"
+#include "run/entry/entry_routines.h"
 
 namespace isp {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "link/entry_routines.h"
 #include "package/device_entry_table.h"
 #include "package/entry_constants.h"
+#include "run/entry/entry_routines.h"
 #include "testkit/link_rig.h"
 
 namespace isp {

@@ -1,7 +1,7 @@
 // The USB re-plug: the USB modules leave the port while they switch to their
 // loader, and come back as a port of the same name.
 #include "link/port_list.h"
-#include "run/entry_dispatch_steps.h"
+#include "run/entry/entry_dispatch_steps.h"
 
 namespace isp::entry_step {
 

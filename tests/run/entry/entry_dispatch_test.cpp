@@ -1,7 +1,7 @@
 // The entry step against simulated devices on the virtual clock: the status
 // lines it reports, the words it leaves for the run, and how each kind of
 // failure ends the run.
-#include "run/entry_dispatch.h"
+#include "run/entry/entry_dispatch.h"
 
 #include <gtest/gtest.h>
 

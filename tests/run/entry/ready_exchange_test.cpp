@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/protocol_constants.h"
-#include "run/entry_dispatch.h"
+#include "run/entry/entry_dispatch.h"
 #include "testkit/link_rig.h"
 #include "testkit/recording_events.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "link/entry_routines.h"
 #include "link/recording_status.h"
 #include "package/device_entry_table.h"
+#include "run/entry/entry_routines.h"
 #include "testkit/link_rig.h"
 
 namespace isp {

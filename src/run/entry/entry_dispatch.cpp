@@ -1,9 +1,9 @@
-#include "run/entry_dispatch.h"
+#include "run/entry/entry_dispatch.h"
 
 #include <string>
 
 #include "link/gateway_frame.h"
-#include "run/entry_dispatch_steps.h"
+#include "run/entry/entry_dispatch_steps.h"
 
 namespace isp {
 

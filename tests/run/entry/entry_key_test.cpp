@@ -7,7 +7,7 @@
 
 #include "common/protocol_constants.h"
 #include "link/command_frame.h"
-#include "link/entry_routines.h"
+#include "run/entry/entry_routines.h"
 #include "testkit/link_rig.h"
 
 namespace isp {

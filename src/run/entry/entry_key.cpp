@@ -2,7 +2,7 @@
 #include <string>
 
 #include "common/protocol_constants.h"
-#include "link/entry_routines.h"
+#include "run/entry/entry_routines.h"
 
 namespace isp {
 

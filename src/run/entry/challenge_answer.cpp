@@ -1,4 +1,4 @@
-#include "run/challenge_answer.h"
+#include "run/entry/challenge_answer.h"
 
 #include <array>
 #include <string>

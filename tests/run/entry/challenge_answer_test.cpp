@@ -1,5 +1,5 @@
 // The answer to the text challenge of service function 09.
-#include "run/challenge_answer.h"
+#include "run/entry/challenge_answer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "link/entry_routines.h"
 #include "link/link.h"
 #include "package/device_entry_table.h"
-#include "run/entry_dispatch.h"
+#include "run/entry/entry_dispatch.h"
+#include "run/entry/entry_routines.h"
 #include "run/run_events.h"
 
 namespace isp::entry_step {

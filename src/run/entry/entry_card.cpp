@@ -2,8 +2,8 @@
 // by an address 0..15 at the start of every message.
 #include <string>
 
-#include "link/entry_routines.h"
 #include "package/entry_constants.h"
+#include "run/entry/entry_routines.h"
 
 namespace isp {
 

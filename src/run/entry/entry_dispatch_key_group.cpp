@@ -1,7 +1,7 @@
 // The key group: loaders that agree a cipher state with the tool, some woken
 // by a pattern first, some started by the operator behind a text challenge.
-#include "run/challenge_answer.h"
-#include "run/entry_dispatch_steps.h"
+#include "run/entry/challenge_answer.h"
+#include "run/entry/entry_dispatch_steps.h"
 
 namespace isp::entry_step {
 

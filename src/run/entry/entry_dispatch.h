@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "link/entry_routines.h"
 #include "link/link.h"
+#include "run/entry/entry_routines.h"
 #include "run/run_events.h"
 
 // The entry step of a programming run: brings the device of the loaded
