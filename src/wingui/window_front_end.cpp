@@ -16,7 +16,8 @@ WindowFrontEnd::WindowFrontEnd(WindowParts& parts, ShellContext& shell, ProgramH
   window.SetStopHandler([this] { handler_.IstopClick(); });
   window.SetKeyHandler([this](char key) { KeyTyped(key); });
   window.SetCloseRule([this] { return handler_.FormClose(); });
-  window.SetManualBoxHandler([this](bool ticked) { shell_.session.manualProgramSelect = ticked; });
+  window.SetManualBoxHandler(
+      [this](bool ticked) { shell_.run.session.manualProgramSelect = ticked; });
   window.SetNoScanBoxHandler([this](bool ticked) { shell_.window.noScanTicked = ticked; });
   parts_.op.SetBeforeShowing([this] { Sync(); });
 }
@@ -32,36 +33,36 @@ void WindowFrontEnd::Sync() {
     window.SetPortPanel(shell_.window.PortPanel());
     shownPort_ = shell_.window.PortPanel();
   }
-  if (shownLabel_ != shell_.program.lverText) {
-    window.SetVersionText(shell_.program.lverText);
-    shownLabel_ = shell_.program.lverText;
+  if (shownLabel_ != shell_.run.program.lverText) {
+    window.SetVersionText(shell_.run.program.lverText);
+    shownLabel_ = shell_.run.program.lverText;
   }
   // The run unticks the box when the port dialog is cancelled.
-  if (window.ManualTicked() != shell_.session.manualProgramSelect) {
-    window.SetManualTicked(shell_.session.manualProgramSelect);
+  if (window.ManualTicked() != shell_.run.session.manualProgramSelect) {
+    window.SetManualTicked(shell_.run.session.manualProgramSelect);
   }
 }
 
 bool WindowFrontEnd::StartUp(const Automation& automation) {
   parts_.window.PlaceAndShow();
   Sync();
-  shell_.link.host().ProcessMessages();
+  shell_.run.link.host().ProcessMessages();
   const bool loaded = LoadPackage(shell_);
   Sync();
   StartFromCommandLine(shell_, handler_, automation, loaded);
   Sync();
-  return shell_.session.endRequested;
+  return shell_.run.session.endRequested;
 }
 
 ExitCode WindowFrontEnd::Run(const Automation& automation) {
   if (!StartUp(automation)) RunMessageLoop();
-  return shell_.session.exitCode;
+  return shell_.run.session.exitCode;
 }
 
 void WindowFrontEnd::ProgramClicked() {
   handler_.IprogramClick();
   Sync();
-  if (shell_.session.endRequested) parts_.window.Close();
+  if (shell_.run.session.endRequested) parts_.window.Close();
 }
 
 void WindowFrontEnd::KeyTyped(char key) {

@@ -23,6 +23,7 @@
 #include "package/package_settings.h"
 #include "package/program_list.h"
 #include "package/resource_store.h"
+#include "run/run_context.h"
 #include "shell/command_line.h"
 #include "shell/program_handler.h"
 #include "shell/shell_context.h"
@@ -95,7 +96,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   ProgramList programs;
   WindowState window(session, link, ports, programs, host);
   events.Add(window);
-  ShellContext shell{session, program, programs, loader, link, ports, events, window};
+  RunContext runContext{session, program, programs, loader, link, ports, events, parts.op, window};
+  ShellContext shell{runContext, window};
   HarnessRunParts run{session,
                       program,
                       loader,
