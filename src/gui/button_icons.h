@@ -3,16 +3,9 @@
 #include <QPixmap>
 #include <string>
 
-namespace isp {
+#include "shell/button_icon_names.h"
 
-// Names of the image buttons' icons, as the window asks for them.
-namespace icon {
-inline constexpr char kProgramActive[] = "IA_prog";
-inline constexpr char kProgramInactive[] = "II_prog";
-inline constexpr char kStopActive[] = "IA_stop";
-inline constexpr char kStopInactive[] = "II_stop";
-inline constexpr char kOpenInactive[] = "II_open";
-}  // namespace icon
+namespace isp {
 
 // The icon of that name (matched without regard to case) from the icons
 // compiled into the program: 31 x 31 with an alpha channel. A null pixmap

@@ -1,6 +1,6 @@
 #include "gui/choice_dialog.h"
 
-#include <algorithm>
+#include "shell/choice_order.h"
 
 namespace isp {
 
@@ -23,12 +23,7 @@ ChoiceDialog::ChoiceDialog(QWidget* parent) : ListDialog(kLayout, parent) {
 std::optional<int> ChoiceDialog::Ask(const ChoiceRequest& request) {
   setWindowTitle(QString::fromStdString(request.caption));
   info_->setText(QString::fromStdString(request.info));
-  std::vector<ChoiceItem> entries = request.items;
-  std::stable_sort(entries.begin(), entries.end(), [](const ChoiceItem& a, const ChoiceItem& b) {
-    return QString::fromStdString(a.text).compare(QString::fromStdString(b.text),
-                                                  Qt::CaseInsensitive) < 0;
-  });
-  SetEntries(entries);
+  SetEntries(InChoiceOrder(request.items));
   return AskForEntry(-1);
 }
 

@@ -8,12 +8,12 @@
 
 #include "gui/button_icons.h"
 #include "gui/panel_look.h"
+#include "shell/window_layout.h"
 
 namespace isp {
 
 namespace {
 
-constexpr int kAboveCentre = 120;
 constexpr int kVersionPixelSize = 15;
 constexpr int kNoticeWidth = 512;
 
@@ -42,12 +42,6 @@ QLabel* AddPanel(QStatusBar* bar, int stretch) {
   return panel;
 }
 
-// The pictures of a button in its two states.
-struct ButtonIcons {
-  const char* active;
-  const char* inactive;
-};
-
 void ShowButton(ImageButton* button, bool active, const ButtonIcons& icons) {
   if (active) {
     button->KWenable(icons.active);
@@ -59,10 +53,9 @@ void ShowButton(ImageButton* button, bool active, const ButtonIcons& icons) {
 }  // namespace
 
 QPoint MainWindowPlacement(QSize screen, QSize window) {
-  int top = (screen.height() - window.height()) / 2;
-  top = top >= kAboveCentre ? top - kAboveCentre : 0;
-  const int left = std::max(0, (screen.width() - window.width()) / 2);
-  return {left, top};
+  const PixelPoint place = MainWindowPlacement(PixelSize{screen.width(), screen.height()},
+                                               PixelSize{window.width(), window.height()});
+  return {place.x, place.y};
 }
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
@@ -129,10 +122,10 @@ void MainWindow::AddShortcuts() {
 }
 
 void MainWindow::Apply(const WindowControls& controls) {
-  ShowButton(open_, controls.open, {icon::kOpenInactive, icon::kOpenInactive});
+  ShowButton(open_, controls.open, kOpenIcons);
   open_->setVisible(controls.openShown);
-  ShowButton(program_, controls.program, {icon::kProgramActive, icon::kProgramInactive});
-  ShowButton(stop_, controls.stop, {icon::kStopActive, icon::kStopInactive});
+  ShowButton(program_, controls.program, kProgramIcons);
+  ShowButton(stop_, controls.stop, kStopIcons);
   manual_->setVisible(controls.manualBox);
   noScan_->setVisible(controls.noScanBox);
   // Only the controls that take input: disabling the window itself would

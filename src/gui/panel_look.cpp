@@ -4,54 +4,45 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QStringList>
-#include <algorithm>
 
-#include "shell/panel_attributes.h"
+#include "shell/panel_palette.h"
 
 namespace isp {
 
 namespace {
 
-constexpr int kLightFaceBrightness = 672;
 constexpr int kPanelPointSize = 10;
-constexpr int kMaxCols = 255;
-constexpr int kMaxRows = 256;
 
-int ShadeChannel(int face, int text) {
-  return (7 * face + text) / 8;
+Rgb RgbOf(QColor colour) {
+  return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+          static_cast<std::uint8_t>(colour.blue())};
+}
+
+QRgb QRgbOf(Rgb colour) {
+  return qRgb(colour.red, colour.green, colour.blue);
 }
 
 }  // namespace
 
 PanelColours PanelColoursFor(QColor face, QColor text) {
+  const PanelPalette palette = PanelPaletteFor(RgbOf(face), RgbOf(text));
   PanelColours c;
-  c.face = face.rgb();
-  c.text = text.rgb();
-  c.shade = qRgb(ShadeChannel(face.red(), text.red()), ShadeChannel(face.green(), text.green()),
-                 ShadeChannel(face.blue(), text.blue()));
-  const bool lightFace = face.red() + face.green() + face.blue() > kLightFaceBrightness;
-  const int full = lightFace ? 0xD0 : 0xFF;
-  c.red = qRgb(full, 0, 0);
-  c.green = qRgb(0, full, 0);
-  c.blue = qRgb(0, 0, full);
+  c.face = QRgbOf(palette.face);
+  c.text = QRgbOf(palette.text);
+  c.shade = QRgbOf(palette.shade);
+  c.red = QRgbOf(palette.red);
+  c.green = QRgbOf(palette.green);
+  c.blue = QRgbOf(palette.blue);
   return c;
 }
 
 QRgb AttributeColour(const PanelColours& colours, std::uint8_t attributes) {
-  const struct {
-    std::uint8_t bit;
-    QRgb colour;
-  } bits[] = {
-      {attr::kRed, colours.red}, {attr::kGreen, colours.green}, {attr::kBlue, colours.blue}};
-  QRgb colour = qRgb(0, 0, 0);
-  bool coloured = false;
-  for (const auto& b : bits) {
-    if (attributes & b.bit) {
-      colour |= b.colour;
-      coloured = true;
-    }
-  }
-  return coloured ? colour : colours.text;
+  PanelPalette palette;
+  palette.text = RgbOf(QColor(colours.text));
+  palette.red = RgbOf(QColor(colours.red));
+  palette.green = RgbOf(QColor(colours.green));
+  palette.blue = RgbOf(QColor(colours.blue));
+  return QRgbOf(isp::AttributeColour(palette, attributes));
 }
 
 QFont FixedPitchFont(QFont font) {
@@ -82,12 +73,9 @@ QFont StatusPanelFont() {
 
 PanelGrid MeasurePanelGrid(const QFont& font, QSize size) {
   const QFontMetrics metrics(font);
-  PanelGrid grid;
-  grid.charW = std::max(1, metrics.horizontalAdvance(QLatin1Char(' ')));
-  grid.charH = std::max(1, metrics.height());
-  grid.cols = std::min(size.width() / grid.charW, kMaxCols);
-  grid.rows = std::min(size.height() / grid.charH, kMaxRows);
-  return grid;
+  const PanelCells cells = PanelCellsFor(metrics.horizontalAdvance(QLatin1Char(' ')),
+                                         metrics.height(), size.width(), size.height());
+  return {cells.charW, cells.charH, cells.cols, cells.rows};
 }
 
 }  // namespace isp

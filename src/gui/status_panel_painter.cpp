@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "shell/panel_attributes.h"
+#include "shell/panel_palette.h"
 
 namespace isp {
 
@@ -29,12 +30,12 @@ void PaintLine(QPainter& painter, const StatusPanel& model, int n, const QFont& 
 
 void ShadeRestOfLine(QPainter& painter, int line, int pct, int width, const PanelColours& colours,
                      const PanelGrid& grid) {
-  const int from = width * pct / 100;
-  if (from >= width || grid.charH <= 2) return;
+  const PixelBand band =
+      ProgressShade(PanelCells{grid.charW, grid.charH, grid.cols, grid.rows}, line, pct, width);
+  if (band.Empty()) return;
   painter.save();
   painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-  painter.fillRect(from, (line - 1) * grid.charH + 1, width - from, grid.charH - 2,
-                   QColor(colours.shade));
+  painter.fillRect(band.left, band.top, band.width, band.height, QColor(colours.shade));
   painter.restore();
 }
 

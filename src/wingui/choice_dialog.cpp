@@ -1,0 +1,21 @@
+#include "wingui/choice_dialog.h"
+
+#include "shell/choice_order.h"
+#include "wingui/fonts.h"
+
+namespace isp::wingui {
+
+ChoiceDialog::ChoiceDialog(HWND owner) : ListDialog(owner, choice_layout::kDialog) {}
+
+std::optional<int> ChoiceDialog::Ask(const ChoiceRequest& request) {
+  info_ = request.info;
+  return AskForEntry(request.caption, InChoiceOrder(request.items), -1);
+}
+
+void ChoiceDialog::AddOwnControls() {
+  const HWND info = AddControl(L"STATIC", info_, SS_LEFT | SS_NOPREFIX, choice_layout::kInfo);
+  infoFont_ = InfoFont(Dpi());
+  UseFont(info, infoFont_.get());
+}
+
+}  // namespace isp::wingui

@@ -1,0 +1,35 @@
+#include "wingui/message_pump.h"
+
+namespace isp::wingui {
+
+bool PumpPendingMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return false;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return true;
+}
+
+int WaitForMessagesOr(std::span<const HANDLE> handles, DWORD ms) {
+  // MWMO_INPUTAVAILABLE: messages that came before the wait wake it too.
+  const DWORD woke = MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(),
+                                                 ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  PumpPendingMessages();
+  const DWORD index = woke - WAIT_OBJECT_0;
+  return index < handles.size() ? static_cast<int>(index) : -1;
+}
+
+void RunMessageLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+}  // namespace isp::wingui

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <span>
+
+#include "wingui/win32_api.h"
+
+namespace isp::wingui {
+
+// Handles the thread's pending window messages, without waiting. False once
+// the program was asked to end (WM_QUIT): the request is posted again, so
+// that the message loop that owns it ends too.
+bool PumpPendingMessages();
+
+// Blocks until one of `handles` is signalled, a window message arrives or
+// `ms` milliseconds pass, then handles the pending messages. The index of
+// the signalled handle, or -1.
+int WaitForMessagesOr(std::span<const HANDLE> handles, DWORD ms);
+
+// The message loop of the window: until the program is asked to end.
+void RunMessageLoop();
+
+}  // namespace isp::wingui
