@@ -8,6 +8,13 @@ cd "$(dirname "$0")/.."
 seconds="${1:?usage: scripts/fuzz.sh SECONDS [HARNESS...]}"
 shift
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
+scripts/deps.sh
+# libFuzzer comes with clang's runtime libraries.
+if ! command -v clang++ >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get install -y clang
+fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DISP_FUZZ=ON -DISP_BUILD_TESTS=OFF -DISP_BUILD_BENCH=OFF >/dev/null
 harnesses=("$@")
