@@ -25,9 +25,9 @@ int RunConsoleUpdater(const UpdaterInputs& inputs) {
   Updater updater(inputs, line, op);
   updater.events.Add(status);
 
-  // Heard in the event loop that every wait of a run turns, so that Ctrl+C
-  // stops a run at once, as Escape does in the window.
-  const auto endSignals = WatchEndSignals([&updater] {
+  // Heard in the loop that every wait of a run turns, so that Ctrl+C stops a
+  // run at once, as Escape does in the window.
+  const EndSignalWatch endSignals = WatchEndSignals(line, [&updater] {
     ConsoleEndRequest(updater.shell, updater.handler, updater.endSequence, std::cerr);
   });
 
