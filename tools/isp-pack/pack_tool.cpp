@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "common/file_name.h"
 #include "file_io.h"
 #include "image_options.h"
 #include "pack_error.h"
@@ -59,7 +60,7 @@ std::vector<std::string> InputFiles(const CommandLine& line) {
 
 std::ifstream OpenPackage(const std::string& path) {
   CheckInputFile(path);
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(PathOfName(path), std::ios::binary);
   if (!file) throw PackError("cannot open " + path);
   return file;
 }
@@ -75,11 +76,14 @@ constexpr std::array<std::string_view, 2> kExecutableMagics = {
 // mistake) would make an updater that cannot run; refused before anything
 // is written.
 void CheckToolProgram(const std::string& path, const Bytes& tool) {
+#ifndef _WIN32
+  // Windows keeps no execute permission: a program is known by its content.
   const fs::perms anyExecute =
       fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-  if ((fs::status(path).permissions() & anyExecute) == fs::perms::none) {
+  if ((fs::status(PathOfName(path)).permissions() & anyExecute) == fs::perms::none) {
     throw PackError("--tool " + path + " is not executable; give the isp program");
   }
+#endif
   const bool program = std::any_of(
       kExecutableMagics.begin(), kExecutableMagics.end(), [&tool](std::string_view magic) {
         return tool.size() >= magic.size() && std::equal(magic.begin(), magic.end(), tool.begin());
@@ -136,7 +140,7 @@ int BuildUpdater(const CommandLine& line, std::ostream& out, std::ostream&) {
   const Bytes package = BuildPackage(images, settings);
   updater.insert(updater.end(), package.begin(), package.end());
   const fs::perms permissions =
-      fs::status(*tool).permissions() | fs::perms::owner_read | fs::perms::owner_write;
+      fs::status(PathOfName(*tool)).permissions() | fs::perms::owner_read | fs::perms::owner_write;
   WriteFileAtomically(target, updater, InputFiles(line), permissions);
   out << target << ": " << images.size() << " program(s) appended\n";
   return kExitOk;
