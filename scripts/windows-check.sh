@@ -40,7 +40,8 @@ fi
 # check saves its start at every program. Its services are started by one
 # program first: two programs starting them at once can leave one hanging.
 # Its output goes to the log: it reports a closed pseudo-terminal with a dump.
-wineserver -p >>"$log" 2>&1
+# A server still running for the prefix serves as well.
+wineserver -p >>"$log" 2>&1 || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine cmd /c exit >>"$log" 2>&1 || fail "starting Wine"
 

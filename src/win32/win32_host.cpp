@@ -18,10 +18,6 @@ void Win32Host::Sleep(std::uint32_t ms) {
   ::Sleep(ms);
 }
 
-void Win32Host::ProcessMessages() {
-  Block(nullptr, 0);
-}
-
 void Win32Host::WaitForInput(SerialPort* port, std::uint32_t ms) {
   HANDLE portEvent = nullptr;
   if (port != nullptr) {

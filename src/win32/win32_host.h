@@ -29,16 +29,18 @@ class Win32Host final : public Host {
 
   std::uint32_t TickCount() override;
   void Sleep(std::uint32_t ms) override;
-  // There are no window messages: handles the watched events that are
-  // signalled, without waiting.
-  void ProcessMessages() override;
+  // There are no window messages, and the watched events are handled in the
+  // waits, which every loop of a run turns at least once a slice of its
+  // countdown: nothing to do here, and nothing asked of the system, since
+  // the loops call this between all their reads.
+  void ProcessMessages() override {}
   // Blocks until a byte came, a watched event was signalled (and handled) or
   // `ms` passed. `port` null: no port is open; only the events end the wait.
   void WaitForInput(SerialPort* port, std::uint32_t ms) override;
   std::uint32_t Random(std::uint32_t below) override;
 
-  // Calls `onSignalled` in every later wait and ProcessMessages that finds
-  // `event` signalled. An auto-reset event, so that one signal is handled
+  // Calls `onSignalled` in every later wait that finds `event` signalled,
+  // also a wait of 0 ms. An auto-reset event, so that one signal is handled
   // once. The host does not own the event; it must outlive the watch.
   void Watch(HANDLE event, std::function<void()> onSignalled);
   void Unwatch(HANDLE event);

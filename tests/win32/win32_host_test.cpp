@@ -19,16 +19,16 @@ struct HostRig {
 TEST(Win32HostTest, AWatchedEventIsHandledOncePerSignal) {
   HostRig rig;
   rig.host.Watch(rig.event.Get(), [&rig] { ++rig.calls; });
-  rig.host.ProcessMessages();
+  rig.host.WaitForInput(nullptr, 0);
   EXPECT_EQ(rig.calls, 0);
   SetEvent(rig.event.Get());
-  rig.host.ProcessMessages();
-  rig.host.ProcessMessages();
+  rig.host.WaitForInput(nullptr, 0);
+  rig.host.WaitForInput(nullptr, 0);
   EXPECT_EQ(rig.calls, 1);
 
   rig.host.Unwatch(rig.event.Get());
   SetEvent(rig.event.Get());
-  rig.host.ProcessMessages();
+  rig.host.WaitForInput(nullptr, 0);
   EXPECT_EQ(rig.calls, 1);
 }
 
