@@ -384,7 +384,8 @@ TEST_F(PackToolFiles, InputsThatAreNoRegularFileSayWhatTheyAre) {
 }
 
 // The tool must be an executable program; an image or a script given by
-// mistake is refused.
+// mistake is refused. A Windows program needs no execute permission, which
+// only the systems running ELF programs keep.
 TEST_F(PackToolFiles, ToolThatIsNoExecutableProgramIsRefused) {
   const std::string script = dir.File("script");
   WriteBytes(script, {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
@@ -392,10 +393,21 @@ TEST_F(PackToolFiles, ToolThatIsNoExecutableProgramIsRefused) {
   const std::string elf = dir.File("elf");
   WriteBytes(elf, {0x7f, 'E', 'L', 'F', 2, 1, 1});
   fs::permissions(elf, fs::perms::owner_all);
+  const std::string plainElf = dir.File("plain-elf");
+  WriteBytes(plainElf, {0x7f, 'E', 'L', 'F', 2, 1, 1});
+  fs::permissions(plainElf, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string plainExe = dir.File("plain.exe");
+  WriteBytes(plainExe, {'M', 'Z', 0x90, 0x00, 0x03});
+  fs::permissions(plainExe, fs::perms::owner_read | fs::perms::owner_write);
   const struct {
     std::string tool;
     bool refused;
-  } cases[] = {{one, true}, {script, true}, {elf, false}, {tool, false}};
+  } cases[] = {
+      {one, true},      {script, true}, {elf, false}, {tool, false}, {plainExe, false},
+#ifndef _WIN32
+      {plainElf, true},
+#endif
+  };
   for (const auto& c : cases) {
     const ToolRun run = RunTool({"build", "--tool", c.tool, "-o", updater, one});
     EXPECT_EQ(run.exitCode, c.refused ? kExitFailed : kExitOk) << c.tool << run.err;
