@@ -108,8 +108,7 @@ bool Win32SerialPort::IsOpen() const {
 
 bool Win32SerialPort::ReadByte(std::uint8_t& b) {
   if (!Fetch()) return false;
-  b = incoming_;
-  held_ = false;
+  b = incoming_[heldFrom_++];
   return true;
 }
 
@@ -171,12 +170,23 @@ ReadWait Win32SerialPort::ArmReadWait() {
 }
 
 bool Win32SerialPort::Fetch() {
-  if (held_) return true;
+  if (heldFrom_ < heldTo_) return true;
   if (!IsOpen()) return false;
   if (!reading_) {
+    // Also clears a line error (parity, framing, overrun), which the driver
+    // would otherwise keep reporting; a device that has gone fails it.
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(port_.Get(), &errors, &status)) {
+      lost_ = true;
+      return false;
+    }
+    // With no time-outs a read ends once it has all it asked for: what the
+    // driver holds now, or else the next byte.
+    const DWORD size = std::clamp<DWORD>(status.cbInQue, 1, static_cast<DWORD>(incoming_.size()));
     read_ = OVERLAPPED{};
     read_.hEvent = readDone_.Get();
-    if (!ReadFile(port_.Get(), &incoming_, 1, nullptr, &read_) &&
+    if (!ReadFile(port_.Get(), incoming_.data(), size, nullptr, &read_) &&
         GetLastError() != ERROR_IO_PENDING) {
       lost_ = true;
       return false;
@@ -192,19 +202,20 @@ bool Win32SerialPort::Fetch() {
     return false;
   }
   reading_ = false;
-  held_ = count == 1;
-  return held_;
+  heldFrom_ = 0;
+  heldTo_ = count;
+  return count > 0;
 }
 
 void Win32SerialPort::CancelRead() {
   if (reading_) {
     CancelIoEx(port_.Get(), &read_);
     DWORD count = 0;
-    // The driver may still write the byte until the cancel is through.
+    // The driver may still write into the buffer until the cancel is through.
     GetOverlappedResult(port_.Get(), &read_, &count, TRUE);
     reading_ = false;
   }
-  held_ = false;
+  heldFrom_ = heldTo_ = 0;
 }
 
 void Win32SerialPort::Escape(DWORD function) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,9 +20,10 @@ struct ReadWait {
 };
 
 // The product's serial line on Windows, over the comm API. The port is opened
-// for exclusive, overlapped use, so that one read of one byte can stay
-// pending while the program does other things: the driver completes it when
-// a byte comes and signals its event. A wait blocks on that event together
+// for exclusive, overlapped use. What the driver holds is taken in with one
+// read; with nothing there, a read of one byte stays pending while the
+// program does other things: the driver completes it when a byte comes and
+// signals its event. A wait blocks on that event together
 // with whatever else it waits for (the console's end request now, the
 // window's messages through MsgWaitForMultipleObjects later), so that a wait
 // costs no CPU and still sees a byte at once.
@@ -59,10 +61,10 @@ class Win32SerialPort final : public SerialPort {
   ReadWait ArmReadWait();
 
  private:
-  // Takes a finished read's byte into the held byte, starting a read when
-  // none is pending; true when a byte is held.
+  // Takes a finished read's bytes in, starting a read when none is pending;
+  // true when a byte is held.
   bool Fetch();
-  // Ends the pending read, if any, and forgets a held byte.
+  // Ends the pending read, if any, and forgets the bytes held.
   void CancelRead();
   void Escape(DWORD function);
 
@@ -75,8 +77,11 @@ class Win32SerialPort final : public SerialPort {
   UniqueHandle readDone_;
   OVERLAPPED read_{};
   bool reading_ = false;
-  std::uint8_t incoming_ = 0;
-  bool held_ = false;
+  // Bytes read and not yet handed over: [heldFrom_, heldTo_). As many as
+  // the driver's input queue holds.
+  std::array<std::uint8_t, 1024> incoming_{};
+  std::size_t heldFrom_ = 0;
+  std::size_t heldTo_ = 0;
 
   UniqueHandle writeDone_;
   OVERLAPPED write_{};
