@@ -47,7 +47,8 @@ set(ISP_MODULE_UPDATE_IMAGE_SIZE 32768)
 #   a path    the maker's plain A32 image file
 # The image is enciphered into a resource record with the packaging tool and
 # the built-in secrets, which is how the program deciphers resource records
-# whatever its settings say.
+# whatever its settings say. A cross-built packaging tool runs under the
+# emulator.
 function(isp_resource_table target module_update)
   if(module_update STREQUAL "")
     add_library(${target} OBJECT ${PROJECT_SOURCE_DIR}/tools/isp/no_resources.cpp)
@@ -62,7 +63,7 @@ function(isp_resource_table target module_update)
     set(image ${dir}/modldr.img)
     add_custom_command(
       OUTPUT ${image}
-      COMMAND $<TARGET_FILE:isp-pack> image --class A32 --headerless --id-version 1.06 --clock 24
+      COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:isp-pack> image --class A32 --headerless --id-version 1.06 --clock 24
               --seed 7 -o ${image}
       DEPENDS isp-pack
       COMMENT "Making a made-up ISP-module update"
@@ -82,7 +83,7 @@ function(isp_resource_table target module_update)
   endif()
   add_custom_command(
     OUTPUT ${record}
-    COMMAND $<TARGET_FILE:isp-pack> record ${image} -o ${record}
+    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:isp-pack> record ${image} -o ${record}
     DEPENDS isp-pack ${image}
     COMMENT "Enciphering the ISP-module update into the MODLDR resource record"
     VERBATIM)

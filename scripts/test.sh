@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, then checks the tree's formatting.
+# Sets up, builds and runs every test, then proves the Windows updater under
+# Wine (scripts/windows-check.sh) and checks the tree's formatting.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh
 build="${BUILD_DIR:-build}"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
+scripts/windows-check.sh
 scripts/format-check.sh

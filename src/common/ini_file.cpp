@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/file_name.h"
+
 namespace isp {
 
 namespace {
@@ -61,11 +63,12 @@ std::string IniFile::Where(const Place& place) {
 void IniFile::Load(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::path file = PathOfName(path);
+  const fs::file_status status = fs::status(file, error);
   if (!fs::exists(status)) throw SettingsError(path + ": no such file");
   if (fs::is_directory(status)) throw SettingsError(path + ": is a directory, not a settings file");
   if (!fs::is_regular_file(status)) throw SettingsError(path + ": is not a regular file");
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(file, std::ios::binary);
   if (!in) throw SettingsError(path + ": cannot be read");
   ParseLines(in, path);
   if (in.bad()) throw SettingsError(path + ": cannot be read");

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/file_name.h"
 #include "common/hex_text.h"
 #include "package/device_catalogue.h"
 #include "package/device_choice.h"
@@ -70,7 +71,7 @@ LoadOutcome PackageLoader::OpenFile(LoadedProgram& program, const std::string& n
 
 const PackageIndex& PackageLoader::Index() const {
   if (!index_) {
-    std::ifstream file(executablePath_, std::ios::binary);
+    std::ifstream file(PathOfName(executablePath_), std::ios::binary);
     index_ = file ? IndexPackage(file, settings_.lengthMask) : PackageIndex{};
   }
   return *index_;
@@ -92,7 +93,7 @@ PackageLoader::Read PackageLoader::ReadPackageRecord(LoadedProgram& program) con
   const RecordPlace& place = index.records[number - 1];
   program.imageClass = place.imageClass;
   // The walk checked that the whole record lies inside the file.
-  std::ifstream file(executablePath_, std::ios::binary);
+  std::ifstream file(PathOfName(executablePath_), std::ios::binary);
   std::vector<std::uint8_t> record(place.length);
   file.seekg(static_cast<std::streamoff>(place.offset));
   file.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/file_name.h"
+
 namespace isp {
 
 namespace {
@@ -20,11 +22,11 @@ IniFile LoadSettingsFiles(const std::string& executablePath, const std::string& 
                           std::span<const SettingsSection> sections) {
   IniFile settings;
   if (!executablePath.empty()) {
-    const auto beside = std::filesystem::path(executablePath).parent_path() / kSettingsFileName;
+    const auto beside = PathOfName(executablePath).parent_path() / kSettingsFileName;
     std::error_code error;
     // A name that exists but is no readable file is refused like a named one.
     if (std::filesystem::exists(std::filesystem::symlink_status(beside, error))) {
-      settings = LoadChecked(beside.string(), sections);
+      settings = LoadChecked(NameOfPath(beside), sections);
     }
   }
   if (!settingsFile.empty()) settings.Overlay(LoadChecked(settingsFile, sections));

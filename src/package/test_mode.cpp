@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "common/file_name.h"
 #include "common/wrap_math.h"
 
 namespace isp {
@@ -12,7 +13,7 @@ constexpr std::streamoff kMarkerSize = 9;
 
 bool TestModeOn(const PackageSettings& settings) {
   // The stream reports a missing or unreadable marker by its state.
-  std::ifstream in(settings.markerPath, std::ios::binary);
+  std::ifstream in(PathOfName(settings.markerPath), std::ios::binary);
   if (!in) return false;
   in.seekg(0, std::ios::end);
   if (!in || in.tellg() != kMarkerSize) return false;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/file_name.h"
 #include "run/permission_endpoint.h"
 #include "run/permission_message.h"
 
@@ -17,7 +18,7 @@ constexpr std::size_t kReplyLength = 32;
 
 Endpoint ChooseEndpoint(RunEvents& events, const PermissionSettings& settings,
                         const std::string& exeDir) {
-  const std::string path = (std::filesystem::path(exeDir) / kEndpointFileName).string();
+  const std::string path = NameOfPath(PathOfName(exeDir) / kEndpointFileName);
   if (const auto named = ReadEndpointFile(path)) {
     events.StepBegun(StepKind::kPermissionRequest,
                      "Connecting to " + named->host + ":" + std::to_string(named->port));

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "common/file_name.h"
+
 namespace isp {
 
 namespace {
@@ -33,7 +35,7 @@ std::optional<Endpoint> ParseEndpointLine(std::string_view line) {
 
 std::optional<Endpoint> ReadEndpointFile(const std::string& path) {
   // The stream reports a missing or unreadable file by its state.
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathOfName(path), std::ios::binary);
   if (!in) return std::nullopt;
   std::string line;
   char c = 0;

@@ -3,8 +3,8 @@
 #include "run/permission.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -86,8 +86,9 @@ struct PermissionRig {
     loader.Attach(rig.port);
     client.onOpen = [this] { resyncsAtOpen.push_back(loader.resyncs); };
     static int made = 0;
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     exeDir = std::filesystem::temp_directory_path() /
-             ("isp-permission-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+             ("isp-permission-" + std::to_string(stamp) + "-" + std::to_string(++made));
     std::filesystem::create_directories(exeDir);
   }
   ~PermissionRig() { std::filesystem::remove_all(exeDir); }

@@ -1,10 +1,11 @@
 #include "run/run_rig.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <random>
+#include <sstream>
 #include <variant>
 
 #include "image_maker.h"
@@ -43,9 +44,18 @@ std::optional<std::uint8_t> RunOperator::ChooseCardAddress(std::uint8_t preselec
 }
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "isp-run-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-  path_ = pattern;
+  // A new folder of a random name: creating it fails when the name is taken.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::ostringstream name;
+    name << "isp-run-" << std::hex << random() << random();
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name.str();
+    if (std::filesystem::create_directory(path)) {
+      path_ = path;
+      return;
+    }
+  }
+  throw std::runtime_error("no temporary directory");
 }
 
 TempDir::~TempDir() {

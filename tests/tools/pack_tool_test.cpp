@@ -1,8 +1,10 @@
 #include "pack_tool.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -66,9 +68,12 @@ TEST_F(PackToolFiles, BuildThenListAndVerify) {
   const ToolRun build = Build();
   ASSERT_EQ(build.exitCode, 0) << build.err;
   EXPECT_TRUE(build.err.empty());
+#ifndef _WIN32
+  // Windows keeps no execute permission: a program is known by its content.
   const auto perms = fs::status(updater).permissions();
   EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none);
   EXPECT_NE(perms & fs::perms::group_exec, fs::perms::none);
+#endif
   const auto file = ReadBytes(updater);
   EXPECT_TRUE(std::equal(file.begin(), file.begin() + 5, ReadBytes(tool).begin()));
 
@@ -295,15 +300,21 @@ TEST_F(PackToolFiles, FailureKeepsAnExistingOutputUntouched) {
 // the rename would otherwise put a regular file in a device's or a link's
 // place, or turn the tool itself into an updater.
 TEST_F(PackToolFiles, OutputsThatAreNoRegularFileOrAnInputAreRefused) {
-  const std::string fifo = dir.File("fifo");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string victim = dir.File("victim");
   WriteBytes(victim, {'k', 'e', 'e', 'p'});
+#ifndef _WIN32
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string link = dir.File("link");
   fs::create_symlink(victim, link);
   // A stand-in for /dev/null with its device number; only root may make one.
   const std::string node = dir.File("null");
   const bool haveNode = mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+#else
+  // FIFOs, device nodes and links for everybody are POSIX's.
+  const bool haveNode = false;
+  const std::string node;
+#endif
   const std::string folder = dir.File("folder");
   fs::create_directory(folder);
   ASSERT_EQ(Build().exitCode, 0);
@@ -314,8 +325,10 @@ TEST_F(PackToolFiles, OutputsThatAreNoRegularFileOrAnInputAreRefused) {
     std::string output;
   };
   std::vector<Case> cases = {
+#ifndef _WIN32
       {"a FIFO", {"image", "--class", "C8", "-o", fifo}, fifo},
       {"a symbolic link", {"record", one, "-o", link}, link},
+#endif
       {"a directory", {"image", "--class", "C8", "-o", folder}, folder},
       {"the tool", {"build", "--tool", tool, "-o", tool, one}, tool},
       {"the tool by another name", {"build", "--tool", tool, "-o", dir.File("./isp"), one}, tool},
@@ -347,16 +360,20 @@ TEST_F(PackToolFiles, OutputsThatAreNoRegularFileOrAnInputAreRefused) {
 // An input that is there but is no regular file is named for what it is;
 // a FIFO is never opened, so nothing waits for a writer.
 TEST_F(PackToolFiles, InputsThatAreNoRegularFileSayWhatTheyAre) {
+#ifndef _WIN32
   const std::string fifo = dir.File("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+#endif
   const std::string out = dir.File("out");
   const struct {
     std::vector<std::string> args;
     std::string said;
   } cases[] = {
       {{"record", dir.File("."), "-o", out}, "is a directory"},
+#ifndef _WIN32
       {{"record", fifo, "-o", out}, "is a FIFO"},
       {{"image", "--class", "C8", "--data", fifo, "-o", out}, "is a FIFO"},
+#endif
       {{"list", dir.File("absent")}, "no such file"},
   };
   for (const auto& c : cases) {
@@ -367,7 +384,8 @@ TEST_F(PackToolFiles, InputsThatAreNoRegularFileSayWhatTheyAre) {
 }
 
 // The tool must be an executable program; an image or a script given by
-// mistake is refused.
+// mistake is refused. A Windows program needs no execute permission, which
+// only the systems running ELF programs keep.
 TEST_F(PackToolFiles, ToolThatIsNoExecutableProgramIsRefused) {
   const std::string script = dir.File("script");
   WriteBytes(script, {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
@@ -375,10 +393,21 @@ TEST_F(PackToolFiles, ToolThatIsNoExecutableProgramIsRefused) {
   const std::string elf = dir.File("elf");
   WriteBytes(elf, {0x7f, 'E', 'L', 'F', 2, 1, 1});
   fs::permissions(elf, fs::perms::owner_all);
+  const std::string plainElf = dir.File("plain-elf");
+  WriteBytes(plainElf, {0x7f, 'E', 'L', 'F', 2, 1, 1});
+  fs::permissions(plainElf, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string plainExe = dir.File("plain.exe");
+  WriteBytes(plainExe, {'M', 'Z', 0x90, 0x00, 0x03});
+  fs::permissions(plainExe, fs::perms::owner_read | fs::perms::owner_write);
   const struct {
     std::string tool;
     bool refused;
-  } cases[] = {{one, true}, {script, true}, {elf, false}, {tool, false}};
+  } cases[] = {
+      {one, true},      {script, true}, {elf, false}, {tool, false}, {plainExe, false},
+#ifndef _WIN32
+      {plainElf, true},
+#endif
+  };
   for (const auto& c : cases) {
     const ToolRun run = RunTool({"build", "--tool", c.tool, "-o", updater, one});
     EXPECT_EQ(run.exitCode, c.refused ? kExitFailed : kExitOk) << c.tool << run.err;
@@ -397,9 +426,14 @@ TEST(PackTool, HelpAndUsage) {
   EXPECT_EQ(LineCount(none.err), 1);
 }
 
-// The built program; the build passes its path.
+// The built program; the build passes its path. A cross build's path is the
+// build machine's: under Wine a path from the root lies on the current drive.
 std::string PackToolBinary() {
+#ifdef _WIN32
+  return "\"" + fs::absolute(ISP_PACK_BINARY).string() + "\"";
+#else
   return ISP_PACK_BINARY;
+#endif
 }
 
 TEST(PackToolBinary, ExitCodesOfTheProgram) {
@@ -410,9 +444,15 @@ TEST(PackToolBinary, ExitCodesOfTheProgram) {
   EXPECT_EQ(std::system((binary + " image --class C8 -o " + image + quiet).c_str()), 0);
   EXPECT_EQ(ReadBytes(image).size(), 8519u);
   const int bad = std::system((binary + " image --class Q1 -o " + dir.File("x") + quiet).c_str());
-  EXPECT_TRUE(WIFEXITED(bad) && WEXITSTATUS(bad) == kExitUsage);
   const int missing = std::system((binary + " verify " + dir.File("absent") + quiet).c_str());
+#ifdef _WIN32
+  // The system's command shell gives the exit code itself.
+  EXPECT_EQ(bad, kExitUsage);
+  EXPECT_EQ(missing, kExitFailed);
+#else
+  EXPECT_TRUE(WIFEXITED(bad) && WEXITSTATUS(bad) == kExitUsage);
   EXPECT_TRUE(WIFEXITED(missing) && WEXITSTATUS(missing) == kExitFailed);
+#endif
   const auto err = ReadBytes(dir.File("err.txt"));
   EXPECT_EQ(std::string(err.begin(), err.end()).rfind("isp-pack: ", 0), 0u);
 }

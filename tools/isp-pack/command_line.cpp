@@ -76,6 +76,8 @@ struct CommandParser {
 void DeclareCommand(CLI::App& parent, const CommandRule& rule, CommandParser& command) {
   command.rule = &rule;
   command.app = parent.add_subcommand(std::string(rule.name));
+  // A path from the root ("/work/x.img") is an argument, also on Windows.
+  command.app->allow_windows_style_options(false);
   for (const OptionRule& option : kOptions) {
     if (!ListsWord(option.commands, rule.name)) continue;
     const std::string name(option.name);
@@ -113,6 +115,7 @@ std::optional<std::string> CommandLine::Value(const std::string& option) const {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CLI::App app;
+  app.allow_windows_style_options(false);
   app.set_help_flag("-h,--help");  // the commands take it over
   app.require_subcommand(0, 1);
   std::array<CommandParser, kCommands.size()> commands;

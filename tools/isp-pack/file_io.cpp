@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/file_name.h"
 #include "pack_error.h"
 
 namespace isp::pack {
@@ -44,14 +45,15 @@ std::string TemporaryNameBeside(const std::string& path) {
 void CheckOutputFile(const std::string& path, const std::vector<std::string>& inputs) {
   if (path.empty()) throw PackError("no output file given");
   std::error_code error;
-  const fs::file_status status = fs::symlink_status(path, error);
+  const fs::path file = PathOfName(path);
+  const fs::file_status status = fs::symlink_status(file, error);
   if (status.type() == fs::file_type::not_found) return;
   if (status.type() != fs::file_type::regular) {
     throw PackError("will not write " + path + ": it " + KindText(status.type()) +
                     "; only a regular file is replaced");
   }
   for (const std::string& input : inputs) {
-    if (fs::equivalent(path, input, error)) {
+    if (fs::equivalent(file, PathOfName(input), error)) {
       throw PackError("will not write " + path + ": it is the input " + input);
     }
   }
@@ -61,7 +63,7 @@ void CheckOutputFile(const std::string& path, const std::vector<std::string>& in
 
 void CheckInputFile(const std::string& path) {
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::file_status status = fs::status(PathOfName(path), error);
   if (status.type() != fs::file_type::regular) {
     throw PackError("cannot read " + path + ": " + KindText(status.type()));
   }
@@ -69,7 +71,7 @@ void CheckInputFile(const std::string& path) {
 
 Bytes ReadWholeFile(const std::string& path) {
   CheckInputFile(path);
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathOfName(path), std::ios::binary);
   if (!in) throw PackError("cannot open " + path);
   Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw PackError("cannot read " + path);
@@ -80,7 +82,7 @@ void WriteFileAtomically(const std::string& path, const Bytes& bytes,
                          const std::vector<std::string>& inputs,
                          std::optional<fs::perms> permissions) {
   CheckOutputFile(path, inputs);
-  const std::string temporary = TemporaryNameBeside(path);
+  const fs::path temporary = PathOfName(TemporaryNameBeside(path));
   std::error_code error;
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -94,7 +96,7 @@ void WriteFileAtomically(const std::string& path, const Bytes& bytes,
     }
   }
   if (permissions) fs::permissions(temporary, *permissions, error);
-  if (!error) fs::rename(temporary, path, error);
+  if (!error) fs::rename(temporary, PathOfName(path), error);
   if (error) {
     std::error_code ignored;
     fs::remove(temporary, ignored);

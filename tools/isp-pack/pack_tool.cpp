@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "common/file_name.h"
 #include "file_io.h"
 #include "image_options.h"
 #include "pack_error.h"
@@ -59,34 +60,45 @@ std::vector<std::string> InputFiles(const CommandLine& line) {
 
 std::ifstream OpenPackage(const std::string& path) {
   CheckInputFile(path);
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(PathOfName(path), std::ios::binary);
   if (!file) throw PackError("cannot open " + path);
   return file;
 }
 
 // The first bytes of the executables the updater is built as: ELF on Linux,
-// PE (its DOS stub) on Windows.
-constexpr std::array<std::string_view, 2> kExecutableMagics = {
+// PE (its DOS stub) on Windows. Only the system that runs ELF programs keeps
+// an execute permission.
+struct ExecutableKind {
+  std::string_view magic;
+  bool needsExecutePermission;
+};
+constexpr std::string_view kElfMagic =
     "\x7f"
-    "ELF",
-    "MZ"};
+    "ELF";
+constexpr std::array<ExecutableKind, 2> kExecutableKinds = {{{kElfMagic, true}, {"MZ", false}}};
 
 // A tool that is no executable program (an image, a text, a package given by
 // mistake) would make an updater that cannot run; refused before anything
 // is written.
 void CheckToolProgram(const std::string& path, const Bytes& tool) {
-  const fs::perms anyExecute =
-      fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-  if ((fs::status(path).permissions() & anyExecute) == fs::perms::none) {
-    throw PackError("--tool " + path + " is not executable; give the isp program");
-  }
-  const bool program = std::any_of(
-      kExecutableMagics.begin(), kExecutableMagics.end(), [&tool](std::string_view magic) {
-        return tool.size() >= magic.size() && std::equal(magic.begin(), magic.end(), tool.begin());
-      });
-  if (!program) {
+  const auto kind = std::find_if(kExecutableKinds.begin(), kExecutableKinds.end(),
+                                 [&tool](const ExecutableKind& k) {
+                                   return tool.size() >= k.magic.size() &&
+                                          std::equal(k.magic.begin(), k.magic.end(), tool.begin());
+                                 });
+  if (kind == kExecutableKinds.end()) {
     throw PackError("--tool " + path + " is not an executable program; give the isp program");
   }
+#ifndef _WIN32
+  // Windows keeps no execute permission: there a program is known by its
+  // content alone.
+  const fs::perms anyExecute =
+      fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  if (kind->needsExecutePermission &&
+      (fs::status(PathOfName(path)).permissions() & anyExecute) == fs::perms::none) {
+    throw PackError("--tool " + path + " is not executable; give the isp program");
+  }
+#endif
 }
 
 // The tool without a package it already carries. A package appended behind
@@ -136,7 +148,7 @@ int BuildUpdater(const CommandLine& line, std::ostream& out, std::ostream&) {
   const Bytes package = BuildPackage(images, settings);
   updater.insert(updater.end(), package.begin(), package.end());
   const fs::perms permissions =
-      fs::status(*tool).permissions() | fs::perms::owner_read | fs::perms::owner_write;
+      fs::status(PathOfName(*tool)).permissions() | fs::perms::owner_read | fs::perms::owner_write;
   WriteFileAtomically(target, updater, InputFiles(line), permissions);
   out << target << ": " << images.size() << " program(s) appended\n";
   return kExitOk;

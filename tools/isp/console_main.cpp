@@ -25,10 +25,10 @@ int RunConsoleUpdater(const UpdaterInputs& inputs) {
   Updater updater(inputs, line, op);
   updater.events.Add(status);
 
-  // Heard in the event loop that every wait of a run turns, so that Ctrl+C
-  // stops a run at once, as Escape does in the window.
-  const auto endSignals =
-      WatchEndSignals([&updater] { ConsoleEndRequest(updater.shell, updater.handler, std::cerr); });
+  // Heard in the loop that every wait of a run turns, so that Ctrl+C stops a
+  // run at once, as Escape does in the window.
+  const EndSignalWatch endSignals = WatchEndSignals(
+      line, [&updater] { ConsoleEndRequest(updater.shell, updater.handler, std::cerr); });
 
   const bool portDialog = inputs.commandLine.port.empty() && terminal.inputIsTerminal;
   return Code(RunConsole(updater.shell, updater.handler, updater.automation, portDialog, status,

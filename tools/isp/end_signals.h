@@ -1,22 +1,27 @@
 #pragma once
 
-#include <QObject>
 #include <functional>
 #include <memory>
 
 namespace isp {
 
-// The signals by which a terminal, a user or a script asks the program to
-// end (SIGINT, SIGTERM, SIGHUP; Ctrl+C on Windows) no longer end the process:
-// each is remembered until taken, and a question waiting for its answer gives
-// up waiting. SIGPIPE is ignored, so that a closed output pipe makes writes
-// fail instead of ending the process.
+class UpdaterLine;
+
+// The requests by which a terminal, a user or a script asks the program to
+// end no longer end the process: each is remembered until taken, and a
+// question waiting for its answer gives up waiting. On Linux these are the
+// signals SIGINT, SIGTERM and SIGHUP, and SIGPIPE is ignored, so that a
+// closed output pipe makes writes fail instead of ending the process. On
+// Windows they are the console's Ctrl+C, Ctrl+Break, the console closed, the
+// user logging off and the system shutting down.
 void CatchEndSignals();
-// True once for every such signal since the last call.
+// True once for every such request since the last call.
 bool TakeEndSignal();
-// Calls `onSignal` in the application's event loop for every such signal
-// taken, for as long as the result lives. The signal wakes the loop, so an
+// Calls `onSignal` in the loop that the updater's waits turn (the
+// application's event loop, or the host's waits) for every such request
+// taken, for as long as the result lives. The request wakes that loop, so an
 // idle window and a wait that sleeps hear it at once.
-std::unique_ptr<QObject> WatchEndSignals(std::function<void()> onSignal);
+using EndSignalWatch = std::shared_ptr<void>;
+EndSignalWatch WatchEndSignals(UpdaterLine& line, std::function<void()> onSignal);
 
 }  // namespace isp

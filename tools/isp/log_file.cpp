@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/file_name.h"
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,7 +33,7 @@ std::string RegularFileProblem(const std::string& path) {
   return regular ? "" : "is not a regular file";
 #else
   std::error_code error;
-  const auto status = std::filesystem::status(path, error);
+  const auto status = std::filesystem::status(PathOfName(path), error);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return "is not a regular file";
   }
@@ -44,7 +46,7 @@ std::string RegularFileProblem(const std::string& path) {
 std::string OpenLogFile(const std::string& path, std::ofstream& log) {
   if (std::string problem = RegularFileProblem(path); !problem.empty()) return problem;
   errno = 0;
-  log.open(path, std::ios::app);
+  log.open(PathOfName(path), std::ios::app);
   if (!log) return errno != 0 ? std::strerror(errno) : "cannot be opened";
   return "";
 }

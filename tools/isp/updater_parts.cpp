@@ -5,19 +5,21 @@
 #include <system_error>
 #include <vector>
 
+#include "common/file_name.h"
 #include "gui/window_settings.h"
-#include "platform/serial_port_settings.h"
+#include "seams/serial_port_settings.h"
 #include "shell/com_port_names.h"
 
 namespace isp {
 
 namespace {
 
-// The folder of `path`, as bytes: no conversion of the name on the way.
+// The folder of `path`, in the same form: the system's bytes, or UTF-8.
 std::string FolderOf(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return (error ? std::filesystem::path(path) : absolute).parent_path().string();
+  const std::filesystem::path name = PathOfName(path);
+  const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+  return NameOfPath((error ? name : absolute).parent_path());
 }
 
 }  // namespace
@@ -31,11 +33,15 @@ std::span<const SettingsSection> UpdaterSettingsSections() {
 
 UpdaterLine::UpdaterLine(const UpdaterInputs& inputs)
     : systemPort(ExtraPortsSetting(inputs.settings)),
+#ifdef _WIN32
+      systemHost(systemPort),  // its waits block on the port's reads
+#endif
       trace(inputs.commandLine.trace
                 ? std::make_unique<TracingSerialPort>(systemPort, host, std::cerr)
                 : nullptr),
       line(trace ? static_cast<SerialPort&>(*trace) : systemPort, host),
-      ports(line, host) {}
+      ports(line, host) {
+}
 
 Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op)
     : link(line.line, line.host, op, events),

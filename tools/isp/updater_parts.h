@@ -18,9 +18,6 @@
 #include "package/package_settings.h"
 #include "package/program_list.h"
 #include "package/resource_store.h"
-#include "platform/qt_host.h"
-#include "platform/qt_serial_port.h"
-#include "platform/qt_tcp_client.h"
 #include "run/permission.h"
 #include "run/programming_run.h"
 #include "run/run_events.h"
@@ -32,6 +29,7 @@
 #include "shell/program_handler.h"
 #include "shell/shell_context.h"
 #include "shell/window_state.h"
+#include "system_adapters.h"
 
 namespace isp {
 
@@ -51,18 +49,18 @@ struct UpdaterInputs {
 std::span<const SettingsSection> UpdaterSettingsSections();
 
 // The line to the device, made first, since the window's port dialog lists
-// the ports when it is made: the host (clock and message pump, with a hook
-// for the front end), the system's serial ports (traced with --trace), the
-// serial line and the port list.
+// the ports when it is made: the system's serial ports (traced with
+// --trace), the host (clock and message pump, with a hook for the front
+// end), the serial line and the port list.
 class UpdaterLine {
  public:
   explicit UpdaterLine(const UpdaterInputs& inputs);
   UpdaterLine(const UpdaterLine&) = delete;
   UpdaterLine& operator=(const UpdaterLine&) = delete;
 
-  QtHost qtHost;
-  MessageHookHost host{qtHost};
-  QtSerialPort systemPort;
+  SystemSerialPort systemPort;
+  SystemHost systemHost;
+  MessageHookHost host{systemHost};
   std::unique_ptr<TracingSerialPort> trace;
   SerialLine line;
   PortList ports;
@@ -89,7 +87,7 @@ class Updater {
   LoadedProgram program;
   ProgramList programs;
   WindowState window;
-  QtTcpClient permissionClient;
+  SystemTcpClient permissionClient;
   const PermissionSettings permissionSettings;
   RunContext run;
   ShellContext shell;

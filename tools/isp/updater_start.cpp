@@ -1,4 +1,5 @@
 // What every updater does before its front end, and the choice between them.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -17,6 +18,11 @@ int UsageError(const std::string& problem) {
   return kUsageError;
 }
 
+[[maybe_unused]] bool EnvironmentNames(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
 }  // namespace
 
 bool WantsWindow(const CommandLine& commandLine) {
@@ -28,9 +34,8 @@ bool DisplayAvailable() {
 #if defined(_WIN32) || defined(__APPLE__)
   return true;
 #else
-  return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+  return EnvironmentNames("DISPLAY") || EnvironmentNames("WAYLAND_DISPLAY") ||
+         EnvironmentNames("QT_QPA_PLATFORM");
 #endif
 }
 

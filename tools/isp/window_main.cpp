@@ -35,7 +35,7 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
   line.host.beforeMessages = [&frontEnd] { frontEnd.Sync(); };
   // The window has no terminal to hear a signal on: the signal wakes its
   // event loop, idle or in the middle of a run, whose waits turn that loop.
-  const auto endSignals = WatchEndSignals([&updater, &parts] {
+  const EndSignalWatch endSignals = WatchEndSignals(line, [&updater, &parts] {
     const EndRequestEffect effect = RequestEnd(updater.shell, updater.handler);
     if (effect != EndRequestEffect::kEndsAfterRun) DismissDialogs(parts.op);
     if (effect == EndRequestEffect::kNoRun) QCoreApplication::quit();

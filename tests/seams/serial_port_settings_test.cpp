@@ -1,4 +1,4 @@
-#include "platform/serial_port_settings.h"
+#include "seams/serial_port_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows updater with MinGW-w64 and proves it under Wine:
+# the cross-built tests, then an updater made from isp.exe updating a
+# simulated keypad through COM5 (a pseudo-terminal), and the same updater in
+# a folder whose name has Polish letters reading its package and isp.ini.
+# One line per step; exits non-zero on any failure.
+#
+# BUILD_DIR: the Linux build, whose isp-pack and isp-devsim are used (built
+# here when missing); WIN_BUILD_DIR: the cross build and the Wine prefix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${BUILD_DIR:-build}"
+win="${WIN_BUILD_DIR:-build-win}"
+jobs="${JOBS:-$(nproc)}"
+work="$win/check"
+log="$work/check.log"
+
+step() { printf 'windows-check: %s\n' "$*"; }
+fail() {
+  printf 'windows-check: FAILED: %s (details in %s)\n' "$*" "$log" >&2
+  exit 1
+}
+
+scripts/deps.sh
+mkdir -p "$work"
+: >"$log"
+
+# A prefix of our own: no Mono or Gecko dialogs, no menu entries in the home
+# folder, no USB driver host (whose idle polling costs CPU).
+export WINEPREFIX
+WINEPREFIX="$(cd "$win" && pwd)/wine-prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winebus.sys,wineusb.sys=d"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  step "making the Wine prefix $WINEPREFIX"
+  wineboot -i >>"$log" 2>&1 || fail "wineboot"
+  wineserver -w
+fi
+# The prefix's server lives until its last program ends; one for the whole
+# check saves its start at every program. Its services are started by one
+# program first: two programs starting them at once can leave one hanging.
+# Its output goes to the log: it reports a closed pseudo-terminal with a dump.
+# A server still running for the prefix serves as well.
+wineserver -p >>"$log" 2>&1 || true
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wine cmd /c exit >>"$log" 2>&1 || fail "starting Wine"
+
+step "cross-building into $win"
+cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DISP_WERROR=ON >>"$log" 2>&1 || fail "configuring"
+cmake --build "$win" -j"$jobs" >>"$log" 2>&1 || fail "building"
+
+step "running the cross-built tests under Wine"
+ctest --test-dir "$win" -j"$jobs" --timeout 300 --output-on-failure >"$work/ctest.log" 2>&1 ||
+  { cat "$work/ctest.log" >&2; fail "the tests under Wine"; }
+grep -E '^[0-9]+% tests passed' "$work/ctest.log" | sed 's/^/windows-check:   /'
+
+pack="$build/tools/isp-pack/isp-pack"
+devsim="$build/tools/isp-devsim/isp-devsim"
+if [ ! -x "$pack" ] || [ ! -x "$devsim" ]; then
+  step "building the Linux isp-pack and isp-devsim in $build"
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >>"$log" 2>&1 || fail "configuring"
+  cmake --build "$build" -j"$jobs" --target isp-pack isp-devsim >>"$log" 2>&1 || fail "building"
+fi
+
+# The updater as it ships: without the symbols of the debugging build.
+exe="$work/isp.exe"
+x86_64-w64-mingw32-strip -o "$exe" "$win/tools/isp/isp.exe"
+step "isp.exe: $(stat -c %s "$exe") bytes stripped, imports" \
+  "$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {printf "%s ", $3}')"
+"$pack" image --class A32 --type 1 --version 1.06 --date 2026-12-15 --text "keypad ENGLISH" \
+  --seed 1 -o "$work/keypad.img" >>"$log"
+"$pack" image --class A32 --type 1 --version 1.05 --date 2026-06-01 --text "keypad ENGLISH" \
+  --seed 9 -o "$work/keypad-old.img" >>"$log"
+rm -f "$work/upd.exe"
+"$pack" build --tool "$exe" -o "$work/upd.exe" "$work/keypad.img" >>"$log" ||
+  fail "isp-pack build with isp.exe"
+step "made upd.exe from isp.exe with isp-pack build"
+
+# The device: an LCD keypad (type 1, whose line speeds are standard rates)
+# holding an older program, on a pseudo-terminal reached as COM5.
+port="$(cd "$work" && pwd)/keypad-port"
+flash="$work/keypad-flash.bin"
+rm -f "$port" "$flash"
+"$devsim" --type 1 --image "$work/keypad-old.img" --link "$port" --dump "$flash" \
+  >"$work/isp-devsim.log" 2>&1 &
+simulator=$!
+stop_simulator() {
+  kill -INT "$simulator" 2>/dev/null || true
+  wait "$simulator" 2>/dev/null || true
+}
+trap 'stop_simulator; wineserver -k 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  [ -e "$port" ] && break
+  sleep 0.1
+done
+[ -e "$port" ] || fail "isp-devsim did not start"
+ln -sfn "$port" "$WINEPREFIX/dosdevices/com5"
+
+# Runs a Windows program of the check, output to a file; its exit code.
+run() {
+  local out=$1
+  shift
+  local code=0
+  wine "$@" >"$out" 2>&1 </dev/null || code=$?
+  echo "$code"
+}
+expect_code() {
+  local what=$1 expected=$2 code=$3 out=$4
+  if [ "$code" -ne "$expected" ]; then
+    cat "$out" >&2
+    fail "$what: exit code $code, not $expected"
+  fi
+  step "$what: exit code $code"
+}
+
+code=$(run "$work/update-1.txt" "$work/upd.exe" --console --port COM5 FULLAUTO)
+expect_code "upd.exe --console --port COM5 FULLAUTO (keypad v1.05)" 6 "$code" "$work/update-1.txt"
+code=$(run "$work/update-2.txt" "$work/upd.exe" --console --port COM5 FULLAUTO)
+expect_code "the same again (keypad now v1.06)" 5 "$code" "$work/update-2.txt"
+
+# The updater in a folder named with Polish letters: it reads its own file
+# and the isp.ini beside it, whose [ports] entry sends COM 7 to COM5.
+folder="$work/Aktualizacja-żółw"
+rm -rf "$folder"
+mkdir -p "$folder"
+cp "$work/upd.exe" "$folder/upd.exe"
+code=$(run "$work/list.txt" "$folder/upd.exe" --list)
+expect_code "Aktualizacja-żółw/upd.exe --list" 0 "$code" "$work/list.txt"
+grep -q "keypad ENGLISH" "$work/list.txt" || { cat "$work/list.txt" >&2; fail "the list"; }
+step "  $(head -n 1 "$work/list.txt" | tr -d '\r')"
+code=$(run "$work/no-ini.txt" "$folder/upd.exe" --console 7 FULLAUTO)
+expect_code "Aktualizacja-żółw/upd.exe --console 7 FULLAUTO without isp.ini (COM7 absent)" 2 \
+  "$code" "$work/no-ini.txt"
+printf '[ports]\r\nCOM7 = COM5\r\n' >"$folder/isp.ini"
+code=$(run "$work/ini.txt" "$folder/upd.exe" --console 7 FULLAUTO)
+expect_code "the same with isp.ini \"[ports] COM7 = COM5\" beside it" 5 "$code" "$work/ini.txt"
+
+stop_simulator
+trap 'wineserver -k 2>/dev/null || true' EXIT
+cmp -s "$flash" "$work/keypad.img" || fail "the keypad's flash differs from the program carried"
+step "the keypad's flash (isp-devsim --dump) equals the program carried"
+step "passed"
