@@ -140,4 +140,8 @@ stop_simulator
 trap 'wineserver -k 2>/dev/null || true' EXIT
 cmp -s "$flash" "$work/keypad.img" || fail "the keypad's flash differs from the program carried"
 step "the keypad's flash (isp-devsim --dump) equals the program carried"
+
+# The same updater in its window, on a virtual display.
+scripts/windows-window-check.sh "$work/upd.exe" "$devsim" "$work/keypad.img" \
+  "$work/keypad-old.img" "$work"
 step "passed"

@@ -16,7 +16,8 @@ WindowParts::WindowParts(PortList& ports, const WindowOptions& options)
           ports, [this] { return window.NoScanBox()->isChecked(); }, &window),
       choiceDialog(&window),
       cardAddressDialog(&window),
-      op(&window, portDialog, choiceDialog, cardAddressDialog, options.answerYes),
+      dialogs(&window, portDialog, choiceDialog, cardAddressDialog),
+      op(dialogs, options.answerYes),
       panel(PanelModelFor(*window.Panel())) {
   window.SetNotice(options.notice);
   window.Panel()->SetModel(&panel);

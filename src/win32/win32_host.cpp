@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "win32/message_pump.h"
+
 namespace isp {
 
 Win32Host::Win32Host(Win32SerialPort& port) : port_(port), dice_(std::random_device{}()) {}
@@ -16,6 +18,10 @@ std::uint32_t Win32Host::TickCount() {
 
 void Win32Host::Sleep(std::uint32_t ms) {
   ::Sleep(ms);
+}
+
+void Win32Host::ProcessMessages() {
+  if (windowMessages_) PumpPendingMessages();
 }
 
 void Win32Host::WaitForInput(SerialPort* port, std::uint32_t ms) {
@@ -46,13 +52,17 @@ void Win32Host::Block(HANDLE portEvent, DWORD ms) {
   std::vector<HANDLE> handles;
   for (const Watched& w : watched_) handles.push_back(w.event);
   if (portEvent != nullptr) handles.push_back(portEvent);
-  if (handles.empty()) {
+  DWORD index = WAIT_TIMEOUT;
+  if (windowMessages_) {
+    const int woke = WaitForMessagesOr(handles, ms);
+    if (woke >= 0) index = static_cast<DWORD>(woke);
+  } else if (handles.empty()) {
     if (ms > 0) ::Sleep(ms);
     return;
+  } else {
+    index = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, ms) -
+            WAIT_OBJECT_0;
   }
-  const DWORD woke =
-      WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, ms);
-  const DWORD index = woke - WAIT_OBJECT_0;
   if (index < watched_.size()) {
     // A copy: the handler may change what is watched.
     const std::function<void()> onSignalled = watched_[index].onSignalled;

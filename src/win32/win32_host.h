@@ -13,14 +13,15 @@
 
 namespace isp {
 
-// The product's host on Windows for the console: a monotonic millisecond
-// clock, a blocking sleep, no window messages, and waits that sleep on the
-// serial port's read event together with the events the program watches
-// (such as the console's end request), whichever comes first.
+// The product's host on Windows: a monotonic millisecond clock, a blocking
+// sleep, and waits that sleep on the serial port's read event together with
+// the events the program watches (such as the console's end request),
+// whichever comes first.
 //
-// The waits block in WaitForMultipleObjects on those handles; a host with a
-// window waits on the same handles with MsgWaitForMultipleObjects, so that a
-// message wakes it too.
+// For the console the waits block in WaitForMultipleObjects and there are no
+// window messages. Once the program has a window, the waits block in
+// MsgWaitForMultipleObjectsEx on the same handles, so that a message (a click
+// on Stop, Escape) wakes them too and is handled at once.
 class Win32Host final : public Host {
  public:
   // `port` is the system's port beneath whatever wraps it (the wire trace):
@@ -29,11 +30,11 @@ class Win32Host final : public Host {
 
   std::uint32_t TickCount() override;
   void Sleep(std::uint32_t ms) override;
-  // There are no window messages, and the watched events are handled in the
-  // waits, which every loop of a run turns at least once a slice of its
-  // countdown: nothing to do here, and nothing asked of the system, since
-  // the loops call this between all their reads.
-  void ProcessMessages() override {}
+  // The window's pending messages, once there is a window. The watched
+  // events are handled in the waits, which every loop of a run turns at
+  // least once a slice of its countdown. For the console nothing is asked of
+  // the system, since the loops call this between all their reads.
+  void ProcessMessages() override;
   // Blocks until a byte came, a watched event was signalled (and handled) or
   // `ms` passed. `port` null: no port is open; only the events end the wait.
   void WaitForInput(SerialPort* port, std::uint32_t ms) override;
@@ -44,6 +45,10 @@ class Win32Host final : public Host {
   // once. The host does not own the event; it must outlive the watch.
   void Watch(HANDLE event, std::function<void()> onSignalled);
   void Unwatch(HANDLE event);
+
+  // From now on the thread's window messages are handled in every wait and
+  // in ProcessMessages.
+  void HandleWindowMessages() { windowMessages_ = true; }
 
  private:
   struct Watched {
@@ -59,6 +64,7 @@ class Win32Host final : public Host {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::mt19937 dice_;
   std::vector<Watched> watched_;
+  bool windowMessages_ = false;
 };
 
 }  // namespace isp

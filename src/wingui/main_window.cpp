@@ -1,6 +1,7 @@
 #include "wingui/main_window.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <tuple>
 #include <utility>
 
@@ -235,6 +236,14 @@ void MainWindow::BoxClicked(int id) {
 
 bool MainWindow::TakeKey(WPARAM key) {
   const bool control = GetKeyState(VK_CONTROL) < 0;
+  if (key == VK_TAB && !control) {
+    // From one control that takes the focus to the next, as in a dialog.
+    const bool back = GetKeyState(VK_SHIFT) < 0;
+    HWND from = GetFocus();
+    if (from == Handle()) from = nullptr;
+    if (const HWND next = GetNextDlgTabItem(Handle(), from, back)) SetFocus(next);
+    return true;
+  }
   char typed = 0;
   if (key == VK_ESCAPE) typed = kEscape;
   if (control && key == 'P') typed = kCtrlP;
@@ -244,9 +253,28 @@ bool MainWindow::TakeKey(WPARAM key) {
   return true;
 }
 
+bool MainWindow::TakeMnemonic(WPARAM character) {
+  // The underlined letters of the boxes' captions, with Alt: a box that is
+  // shown and enabled takes the focus and is ticked or unticked.
+  const struct {
+    HWND box;
+    wchar_t letter;
+  } mnemonics[] = {{manual_, L'm'}, {noScan_, L'n'}};
+  for (const auto& [box, letter] : mnemonics) {
+    if (towlower(static_cast<wint_t>(character)) != letter) continue;
+    if (!IsWindowVisible(box) || !IsWindowEnabled(box)) return false;
+    SetFocus(box);
+    SendMessageW(box, BM_CLICK, 0, 0);
+    return true;
+  }
+  return false;
+}
+
 LRESULT CALLBACK MainWindow::BoxKeys(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                      DWORD_PTR window) {
-  if (message == WM_KEYDOWN && reinterpret_cast<MainWindow*>(window)->TakeKey(wParam)) return 0;
+  auto* main = reinterpret_cast<MainWindow*>(window);
+  if (message == WM_KEYDOWN && main->TakeKey(wParam)) return 0;
+  if (message == WM_SYSCHAR && main->TakeMnemonic(wParam)) return 0;
   return DefSubclassProc(box, message, wParam, lParam);
 }
 
@@ -254,6 +282,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_KEYDOWN:
       if (TakeKey(wParam)) return 0;
+      break;
+    case WM_SYSCHAR:
+      if (TakeMnemonic(wParam)) return 0;
       break;
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) BoxClicked(LOWORD(wParam));

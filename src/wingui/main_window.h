@@ -73,6 +73,8 @@ class MainWindow final : public WindowObject {
   static LRESULT CALLBACK BoxKeys(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                   DWORD_PTR window);
   bool TakeKey(WPARAM key);
+  // Alt and a letter (WM_SYSCHAR); true when a box took it.
+  bool TakeMnemonic(WPARAM character);
 
   int dpi_;
   FontHandle dialogFont_;

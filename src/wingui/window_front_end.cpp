@@ -1,7 +1,7 @@
 #include "wingui/window_front_end.h"
 
 #include "shell/start_up.h"
-#include "wingui/message_pump.h"
+#include "win32/message_pump.h"
 
 namespace isp::wingui {
 
@@ -54,8 +54,12 @@ bool WindowFrontEnd::StartUp(const Automation& automation) {
   return shell_.run.session.endRequested;
 }
 
-ExitCode WindowFrontEnd::Run(const Automation& automation) {
-  if (!StartUp(automation)) RunMessageLoop();
+ExitCode WindowFrontEnd::Run(const Automation& automation, Host& host) {
+  if (!StartUp(automation)) {
+    // The host's wait handles the window's messages and the program's
+    // watched events (a console's Ctrl+C) alike, and sleeps until one comes.
+    while (PumpPendingMessages()) host.WaitForInput(nullptr, INFINITE);
+  }
   return shell_.run.session.exitCode;
 }
 

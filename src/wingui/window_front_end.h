@@ -4,6 +4,7 @@
 #include <string>
 
 #include "run/run_events.h"
+#include "seams/host.h"
 #include "shell/command_line.h"
 #include "shell/program_handler.h"
 #include "shell/shell_context.h"
@@ -38,9 +39,9 @@ class WindowFrontEnd {
   // now, without a message loop.
   bool StartUp(const Automation& automation);
 
-  // The start-up, then the message loop until the program ends or its
-  // window is closed; the exit code.
-  ExitCode Run(const Automation& automation);
+  // The start-up, then the message loop, turned by `host`'s waits, until the
+  // program ends or its window is closed; the exit code.
+  ExitCode Run(const Automation& automation, Host& host);
 
  private:
   // A click on Program or Ctrl+P: the Program handler, then the end of the

@@ -15,7 +15,8 @@ WindowParts::WindowParts(PortList& ports, const WindowOptions& options)
     : portDialog(window.Handle(), ports, [this] { return window.NoScanTicked(); }),
       choiceDialog(window.Handle()),
       cardAddressDialog(window.Handle()),
-      op(window.Handle(), portDialog, choiceDialog, cardAddressDialog, options.answerYes),
+      dialogs(window.Handle(), portDialog, choiceDialog, cardAddressDialog),
+      op(dialogs, options.answerYes),
       panel(PanelModelFor(window.Panel())) {
   portDialog.ListPorts();
   window.SetNotice(options.notice);

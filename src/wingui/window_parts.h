@@ -4,19 +4,15 @@
 
 #include "link/port_list.h"
 #include "shell/status_panel.h"
+#include "shell/window_operator.h"
+#include "shell/window_settings.h"
 #include "wingui/card_address_dialog.h"
 #include "wingui/choice_dialog.h"
-#include "wingui/dialog_operator.h"
 #include "wingui/main_window.h"
 #include "wingui/port_dialog.h"
+#include "wingui/window_dialogs.h"
 
 namespace isp::wingui {
-
-// What the window shows and answers that the settings and the command line decide.
-struct WindowOptions {
-  std::string notice;      // the maker's notice, status bar panel 0
-  bool answerYes = false;  // --yes: every question answered Yes without a box
-};
 
 // The window's objects, made in the order of the start-up: the main window
 // first, then the port dialog (the ports are listed and test-opened now, so
@@ -34,7 +30,8 @@ class WindowParts {
   PortDialog portDialog;
   ChoiceDialog choiceDialog;
   CardAddressDialog cardAddressDialog;
-  DialogOperator op;
+  WindowDialogs dialogs;
+  WindowOperator op;
   StatusPanel panel;
 };
 

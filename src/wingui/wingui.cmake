@@ -4,7 +4,7 @@
 # library of their own: resources are linked whole, never picked from an
 # archive by a symbol.
 enable_language(RC)
-isp_layer(isp_wingui src/wingui isp_shell)
+isp_layer(isp_wingui src/wingui isp_shell isp_win32)
 target_link_libraries(isp_wingui PUBLIC comctl32 gdi32 user32 ole32 uuid)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

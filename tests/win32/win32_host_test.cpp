@@ -46,6 +46,68 @@ TEST(Win32HostTest, ASignalFromAnotherThreadEndsAWait) {
   EXPECT_EQ(rig.calls, 1);
 }
 
+// A window that counts the messages it is sent, made on the test's thread.
+class CountingWindow {
+ public:
+  CountingWindow() {
+    WNDCLASSW kind{};
+    kind.lpfnWndProc = &CountingWindow::Procedure;
+    kind.hInstance = GetModuleHandleW(nullptr);
+    kind.lpszClassName = L"isp-counting-window";
+    RegisterClassW(&kind);
+    hwnd_ = CreateWindowExW(0, kind.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            kind.hInstance, nullptr);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~CountingWindow() { DestroyWindow(hwnd_); }
+  HWND Handle() const { return hwnd_; }
+  int received = 0;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_APP) {
+      reinterpret_cast<CountingWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))->received++;
+      return 0;
+    }
+    return DefWindowProcW(hwnd, message, w, l);
+  }
+  HWND hwnd_;
+};
+
+// With a window, a message (a click, a key) ends a wait and is handled in
+// it, as is a watched event; without one, messages wait for their loop.
+TEST(Win32HostTest, WithAWindowAMessageEndsAWaitAndIsHandled) {
+  for (const bool windowMessages : {false, true}) {
+    SCOPED_TRACE(windowMessages ? "window" : "console");
+    HostRig rig;
+    CountingWindow window;
+    if (windowMessages) rig.host.HandleWindowMessages();
+    rig.host.Watch(rig.event.Get(), [&rig] { ++rig.calls; });
+
+    PostMessageW(window.Handle(), WM_APP, 0, 0);
+    rig.host.ProcessMessages();
+    EXPECT_EQ(window.received, windowMessages ? 1 : 0);
+
+    std::thread poster([&window] {
+      ::Sleep(20);
+      PostMessageW(window.Handle(), WM_APP, 0, 0);
+    });
+    const std::uint32_t before = rig.host.TickCount();
+    rig.host.WaitForInput(nullptr, windowMessages ? 10000 : 300);
+    poster.join();
+    if (windowMessages) {
+      EXPECT_EQ(window.received, 2);
+    } else {
+      EXPECT_EQ(window.received, 0);
+      EXPECT_GE(rig.host.TickCount() - before, 290u);  // the message did not end the wait
+    }
+
+    SetEvent(rig.event.Get());
+    rig.host.WaitForInput(nullptr, 10000);
+    EXPECT_EQ(rig.calls, 1);
+  }
+}
+
 TEST(Win32HostTest, WaitsWithoutAPortLastTheirTime) {
   HostRig rig;
   const std::uint32_t before = rig.host.TickCount();

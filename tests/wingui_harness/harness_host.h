@@ -4,7 +4,7 @@
 #include <random>
 
 #include "seams/host.h"
-#include "wingui/message_pump.h"
+#include "win32/message_pump.h"
 
 namespace isp::wingui {
 

@@ -114,7 +114,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   WindowFrontEnd frontEnd(parts, shell, handler, events);
   host.beforeMessages = [&frontEnd] { frontEnd.Sync(); };
-  const int exitCode = Code(frontEnd.Run(automation));
+  const int exitCode = Code(frontEnd.Run(automation, host));
   host.beforeMessages = nullptr;
   return exitCode;
 }

@@ -8,7 +8,7 @@ namespace isp {
 // The two faces of the updater over the same parts. Each wires its operator
 // and its consumers of the run's events, carries out the start-up and
 // returns the exit code.
-int RunWindowUpdater(const UpdaterInputs& inputs);   // the window (Qt Widgets)
+int RunWindowUpdater(const UpdaterInputs& inputs);   // the window (Qt, or Win32 on Windows)
 int RunConsoleUpdater(const UpdaterInputs& inputs);  // --console: the terminal
 
 using FrontEnd = int (*)(const UpdaterInputs& inputs);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/file_name.h"
-#include "gui/window_settings.h"
 #include "seams/serial_port_settings.h"
 #include "shell/com_port_names.h"
+#include "shell/window_settings.h"
 
 namespace isp {
 

@@ -1,31 +1,13 @@
 // The updater in its window.
-#include <QApplication>
 #include <QCoreApplication>
-#include <QDialog>
 
 #include "end_signals.h"
 #include "front_ends.h"
 #include "gui/window_front_end.h"
 #include "gui/window_parts.h"
-#include "gui/window_settings.h"
+#include "shell/window_settings.h"
 
 namespace isp {
-
-namespace {
-
-// A dialog or question open when the program is asked to end is answered as
-// Cancel or No, and so is every later one, so that the run (or the start-up)
-// goes on to its end instead of waiting for an operator who is not coming.
-void DismissDialogs(DialogOperator& op) {
-  op.AnswerNothingFromNowOn();
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible()) {
-      dialog->reject();
-    }
-  }
-}
-
-}  // namespace
 
 int RunWindowUpdater(const UpdaterInputs& inputs) {
   UpdaterLine line(inputs);
@@ -37,7 +19,7 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
   // event loop, idle or in the middle of a run, whose waits turn that loop.
   const EndSignalWatch endSignals = WatchEndSignals(line, [&updater, &parts] {
     const EndRequestEffect effect = RequestEnd(updater.shell, updater.handler);
-    if (effect != EndRequestEffect::kEndsAfterRun) DismissDialogs(parts.op);
+    if (effect != EndRequestEffect::kEndsAfterRun) parts.op.AnswerNothingFromNowOn();
     if (effect == EndRequestEffect::kNoRun) QCoreApplication::quit();
   });
   const int exitCode = Code(frontEnd.Run(updater.automation));

@@ -1,7 +1,7 @@
 // The updater in its native Windows window.
 #include "end_signals.h"
 #include "front_ends.h"
-#include "gui/window_settings.h"
+#include "shell/window_settings.h"
 #include "wingui/window_front_end.h"
 #include "wingui/window_parts.h"
 
@@ -11,6 +11,7 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   UpdaterLine line(inputs);
+  line.systemHost.HandleWindowMessages();
   wingui::WindowParts parts(line.ports, {NoticeSetting(inputs.settings), inputs.commandLine.yes});
   Updater updater(inputs, line, parts.op);
   wingui::WindowFrontEnd frontEnd(parts, updater.shell, updater.handler, updater.events);
@@ -25,7 +26,7 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
     if (effect != EndRequestEffect::kEndsAfterRun) parts.op.AnswerNothingFromNowOn();
     if (effect == EndRequestEffect::kNoRun) parts.window.Close();
   });
-  const int exitCode = Code(frontEnd.Run(updater.automation));
+  const int exitCode = Code(frontEnd.Run(updater.automation, line.host));
   line.host.beforeMessages = nullptr;  // the line outlives the window
   return exitCode;
 }

@@ -1,5 +1,5 @@
-// The updater on Windows: the console front end over the Windows adapters.
-#include <iostream>
+// The updater on Windows: the window, or with --console the console front
+// end, over the Windows adapters.
 #include <string>
 #include <vector>
 
@@ -14,8 +14,7 @@
 int wmain(int argc, wchar_t** argv) {
   isp::ConnectStandardStreams();
   const isp::CommandLine commandLine = isp::ParseCommandLine(isp::Utf8Arguments(argc, argv));
-  if (isp::WantsWindow(commandLine)) {
-    std::cerr << "isp: this build has no window; working on the console\n";
-  }
-  return isp::StartUpdater(isp::ExecutablePath(), commandLine, isp::RunConsoleUpdater);
+  const isp::FrontEnd frontEnd =
+      isp::WantsWindow(commandLine) ? isp::RunWindowUpdater : isp::RunConsoleUpdater;
+  return isp::StartUpdater(isp::ExecutablePath(), commandLine, frontEnd);
 }

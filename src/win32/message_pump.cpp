@@ -1,6 +1,6 @@
-#include "wingui/message_pump.h"
+#include "win32/message_pump.h"
 
-namespace isp::wingui {
+namespace isp {
 
 bool PumpPendingMessages() {
   MSG message;
@@ -24,12 +24,4 @@ int WaitForMessagesOr(std::span<const HANDLE> handles, DWORD ms) {
   return index < handles.size() ? static_cast<int>(index) : -1;
 }
 
-void RunMessageLoop() {
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-}  // namespace isp::wingui
+}  // namespace isp

@@ -20,6 +20,13 @@ inline constexpr SettingsSection WindowSettingsSection() {
   return {kWindowSection, kWindowKeys};
 }
 
+// What the window shows and answers that the settings and the command line
+// decide.
+struct WindowOptions {
+  std::string notice;      // the maker's notice, status bar panel 0
+  bool answerYes = false;  // --yes: every question answered Yes without a box
+};
+
 // The maker's notice; empty when the settings name none.
 inline std::string NoticeSetting(const IniFile& settings) {
   return settings.Get(kWindowSection, kNoticeKey, AnyText).value_or("");

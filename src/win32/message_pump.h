@@ -1,10 +1,10 @@
 #pragma once
 
+#include <windows.h>
+
 #include <span>
 
-#include "wingui/win32_api.h"
-
-namespace isp::wingui {
+namespace isp {
 
 // Handles the thread's pending window messages, without waiting. False once
 // the program was asked to end (WM_QUIT): the request is posted again, so
@@ -16,7 +16,4 @@ bool PumpPendingMessages();
 // the signalled handle, or -1.
 int WaitForMessagesOr(std::span<const HANDLE> handles, DWORD ms);
 
-// The message loop of the window: until the program is asked to end.
-void RunMessageLoop();
-
-}  // namespace isp::wingui
+}  // namespace isp

@@ -1,30 +1,31 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "seams/operator_interface.h"
-#include "wingui/card_address_dialog.h"
-#include "wingui/choice_dialog.h"
-#include "wingui/port_dialog.h"
-#include "wingui/question_box.h"
 
-namespace isp::wingui {
+namespace isp {
 
-// The operator at the window: questions in message boxes over the window,
-// choices in the three dialogs made at start-up. A choice dialog confirmed
-// with nothing selected shows again, so a choice is always an entry of the
-// list or a cancel. With `answerYes` (--yes) every question is answered Yes
-// without a box; a notice is still shown.
-class DialogOperator final : public Operator {
+// A window's dialogs: each question and choice shown to the operator and
+// answered there. Each toolkit's window has its own.
+class OperatorDialogs : public Operator {
  public:
-  DialogOperator(HWND window, PortDialog& ports, ChoiceDialog& choice,
-                 CardAddressDialog& cardAddress, bool answerYes = false)
-      : window_(window),
-        ports_(ports),
-        choice_(choice),
-        cardAddress_(cardAddress),
-        answerYes_(answerYes) {}
+  // Closes the question or dialog that is open, as Cancel or No.
+  virtual void CancelOpen() = 0;
+};
+
+// The operator at a window, whichever toolkit draws it: asks through the
+// window's dialogs, except that with `answerYes` (--yes) every question but
+// a notice is answered Yes without a box, and once the program is ending
+// nothing is shown any more.
+class WindowOperator final : public Operator {
+ public:
+  WindowOperator(OperatorDialogs& dialogs, bool answerYes)
+      : dialogs_(dialogs), answerYes_(answerYes) {}
 
   // Brings the window up to date before a dialog or box covers it: the
   // dialog's own message loop does not pass through the run's waits, where
@@ -35,35 +36,34 @@ class DialogOperator final : public Operator {
 
   // The program is ending and nobody will answer: an open dialog is
   // cancelled, and from now on every question is answered No and every
-  // choice cancelled, without showing anything.
+  // choice cancelled, without showing anything, so that the run (or the
+  // start-up) goes on to its end instead of waiting for an operator who is
+  // not coming.
   void AnswerNothingFromNowOn() {
     answerNothing_ = true;
-    ports_.Cancel();
-    choice_.Cancel();
-    cardAddress_.Cancel();
-    DismissQuestionBoxes(window_);
+    dialogs_.CancelOpen();
   }
 
   bool AskUser(const std::string& text, AskKind kind) override {
     if (answerNothing_) return false;
     if (answerYes_ && kind != AskKind::kInformation) return true;
     BeforeShowing();
-    return AskUserBox(window_, text, kind);
+    return dialogs_.AskUser(text, kind);
   }
   std::optional<int> ChooseItem(const ChoiceRequest& request) override {
     if (answerNothing_) return std::nullopt;
     BeforeShowing();
-    return choice_.Ask(request);
+    return dialogs_.ChooseItem(request);
   }
   std::optional<PortChoice> ChoosePort(const PortRequest& request) override {
     if (answerNothing_) return std::nullopt;
     BeforeShowing();
-    return ports_.Ask(request);
+    return dialogs_.ChoosePort(request);
   }
   std::optional<std::uint8_t> ChooseCardAddress(std::uint8_t preselected) override {
     if (answerNothing_) return std::nullopt;
     BeforeShowing();
-    return cardAddress_.Ask(preselected);
+    return dialogs_.ChooseCardAddress(preselected);
   }
 
  private:
@@ -71,13 +71,10 @@ class DialogOperator final : public Operator {
     if (beforeShowing_) beforeShowing_();
   }
 
-  HWND window_;
-  PortDialog& ports_;
-  ChoiceDialog& choice_;
-  CardAddressDialog& cardAddress_;
+  OperatorDialogs& dialogs_;
   bool answerYes_;
   std::function<void()> beforeShowing_;
   bool answerNothing_ = false;
 };
 
-}  // namespace isp::wingui
+}  // namespace isp

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "shell/window_operator.h"
+#include "wingui/card_address_dialog.h"
+#include "wingui/choice_dialog.h"
+#include "wingui/port_dialog.h"
+#include "wingui/question_box.h"
+
+namespace isp::wingui {
+
+// The window's dialogs: questions in message boxes over the window, choices
+// in the three dialogs made at start-up. A choice dialog confirmed with
+// nothing selected shows again, so a choice is always an entry of the list
+// or a cancel.
+class WindowDialogs final : public OperatorDialogs {
+ public:
+  WindowDialogs(HWND window, PortDialog& ports, ChoiceDialog& choice,
+                CardAddressDialog& cardAddress)
+      : window_(window), ports_(ports), choice_(choice), cardAddress_(cardAddress) {}
+
+  bool AskUser(const std::string& text, AskKind kind) override {
+    return AskUserBox(window_, text, kind);
+  }
+  std::optional<int> ChooseItem(const ChoiceRequest& request) override {
+    return choice_.Ask(request);
+  }
+  std::optional<PortChoice> ChoosePort(const PortRequest& request) override {
+    return ports_.Ask(request);
+  }
+  std::optional<std::uint8_t> ChooseCardAddress(std::uint8_t preselected) override {
+    return cardAddress_.Ask(preselected);
+  }
+  void CancelOpen() override {
+    ports_.Cancel();
+    choice_.Cancel();
+    cardAddress_.Cancel();
+    DismissQuestionBoxes(window_);
+  }
+
+ private:
+  HWND window_;
+  PortDialog& ports_;
+  ChoiceDialog& choice_;
+  CardAddressDialog& cardAddress_;
+};
+
+}  // namespace isp::wingui
