@@ -2,10 +2,12 @@
 # CPU of a whole Wine prefix (its server, Wine's own services and the
 # program) while the Windows adapters wait on a silent COM port, against the
 # same prefix while its program only sleeps: what the wait itself costs.
-# Four samples: the prefix idle, a program that only sleeps in the pacing
+# Six samples: the prefix idle, a program that only sleeps in the pacing
 # loop's slices of 50 ms (the floor of 20 wake-ups a second), the adapters'
-# wait alone (the bench program), and the updater made by scripts/windows-check.sh waiting for a
-# keypad's power cycle (RST) that never comes.
+# wait alone (the bench program), the updater made by
+# scripts/windows-check.sh waiting on the console for a keypad's power cycle
+# (RST) that never comes, and the same updater's window (on a virtual
+# display) waiting for the operator and waiting for that power cycle.
 #   bench/win32_wait_cpu.sh [SECONDS]
 # Needs the cross build, the prefix and the updater of
 # scripts/windows-check.sh (WIN_BUILD_DIR, default build-win), the Linux
@@ -49,11 +51,11 @@ sample() {
   sleep "$seconds"
   t1=$(prefix_ticks)
   s1=$(date +%s.%N)
-  [ "$label" != updater ] || kill "$program"
+  case $label in updater | window*) kill "$program" ;; esac
   wait "$program" || true
   awk -v label="$label" -v t="$((t1 - t0))" -v a="$s0" -v b="$s1" -v hz="$hz" 'BEGIN {
     wall = b - a
-    printf "%-6s %.1f s: the prefix used %.2f %% of one core (%d ticks of 1/%d s)\n",
+    printf "%-11s %.1f s: the prefix used %.2f %% of one core (%d ticks of 1/%d s)\n",
            label, wall, 100 * t / hz / wall, t, hz
   }'
   sed 's/^/       /' "$win/bench-wait-$label.txt"
@@ -96,3 +98,13 @@ for _ in $(seq 50); do
 done
 ln -sfn "$link-keypad" "$WINEPREFIX/dosdevices/com5"
 sample updater "$win/check/upd.exe" --console --port COM5 RST
+
+# The window on a display of its own, which is no part of the prefix.
+display=":$((500 + RANDOM % 200))"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'wineserver -k 2>/dev/null || true; kill "$port_holder" "$keypad" "$xvfb" 2>/dev/null || true' EXIT
+export DISPLAY="$display"
+sleep 1
+sample window-idle "$win/check/upd.exe"
+sample window-wait "$win/check/upd.exe" --port COM5 RST

@@ -33,6 +33,13 @@ display=":$((300 + RANDOM % 200))"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >>"$log" 2>&1 &
 xvfb=$!
 export DISPLAY="$display"
+# The prefix's server and its desktop (explorer.exe) started by programs
+# without a display draw nowhere: a server of this check's own, started with
+# the display.
+wineserver -k 2>/dev/null || true
+wineserver -w
+wineserver -p >>"$log" 2>&1
+wine cmd /c exit >>"$log" 2>&1 || fail "starting Wine on the display"
 
 keypad=""
 stop_keypad() {
