@@ -58,7 +58,7 @@ sample() {
     printf "%-11s %.1f s: the prefix used %.2f %% of one core (%d ticks of 1/%d s)\n",
            label, wall, 100 * t / hz / wall, t, hz
   }'
-  sed 's/^/       /' "$win/bench-wait-$label.txt"
+  awk '{ print "       " $0 }' "$win/bench-wait-$label.txt"
 }
 
 # Its output is hidden: it reports a closed pseudo-terminal with a dump. A
