@@ -2,8 +2,8 @@
 
 #include <cctype>
 
+#include "win32/wide_text.h"
 #include "wingui/dpi.h"
-#include "wingui/utf16.h"
 
 namespace isp::wingui {
 
@@ -15,12 +15,13 @@ constexpr int kIconPixels = 31;  // at 96 dpi
 IconHandle LoadIconResource(const std::string& name, int size) {
   std::string upper = name;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return IconHandle(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), Utf16(upper).c_str(),
-                                                  IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+  return IconHandle(
+      static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), WideFromUtf8(upper).c_str(),
+                                    IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
 void AddHint(HWND tooltips, HWND button, const std::string& hint) {
-  std::wstring text = Utf16(hint);
+  std::wstring text = WideFromUtf8(hint);
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;

@@ -1,6 +1,6 @@
 #include "wingui/list_dialog.h"
 
-#include "wingui/utf16.h"
+#include "win32/wide_text.h"
 
 namespace isp::wingui {
 
@@ -31,8 +31,8 @@ bool ListDialog::OnInit() {
       AddControl(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, dropped, kListId);
   SendMessageW(list, CB_SETMINVISIBLE, kListVisibleEntries, 0);
   for (const ChoiceItem& entry : entries_) {
-    const auto index =
-        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf16(entry.text).c_str()));
+    const auto index = SendMessageW(list, CB_ADDSTRING, 0,
+                                    reinterpret_cast<LPARAM>(WideFromUtf8(entry.text).c_str()));
     SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(index), entry.number);
   }
   SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(selected_), 0);

@@ -7,10 +7,10 @@
 
 #include "shell/button_icon_names.h"
 #include "shell/window_layout.h"
+#include "win32/wide_text.h"
 #include "wingui/dpi.h"
 #include "wingui/fonts.h"
 #include "wingui/taskbar_button.h"
-#include "wingui/utf16.h"
 
 namespace isp::wingui {
 
@@ -164,20 +164,20 @@ void MainWindow::ShowTaskbarButton(bool shown) {
 }
 
 void MainWindow::SetVersionText(const std::string& text) {
-  versionText_ = Utf16(text);
+  versionText_ = WideFromUtf8(text);
   InvalidateRect(version_, nullptr, TRUE);
 }
 
 void MainWindow::SetNotice(const std::string& notice) {
-  SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Utf16(notice).c_str()));
+  SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(WideFromUtf8(notice).c_str()));
 }
 
 void MainWindow::SetPortPanel(const std::string& text) {
-  SendMessageW(statusBar_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(Utf16(text).c_str()));
+  SendMessageW(statusBar_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str()));
 }
 
 void MainWindow::SetTitle(const std::string& title) {
-  SetWindowTextW(Handle(), Utf16(title).c_str());
+  SetWindowTextW(Handle(), WideFromUtf8(title).c_str());
 }
 
 void MainWindow::PlaceAndShow() {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "win32/wide_text.h"
 #include "wingui/dpi.h"
 #include "wingui/fonts.h"
-#include "wingui/utf16.h"
 
 namespace isp::wingui {
 
@@ -27,7 +27,7 @@ std::vector<DWORD> EmptyTemplate() {
 }  // namespace
 
 bool ModalDialog::ShowModal(const std::string& caption) {
-  caption_ = Utf16(caption);
+  caption_ = WideFromUtf8(caption);
   const std::vector<DWORD> dialog = EmptyTemplate();
   const INT_PTR result = DialogBoxIndirectParamW(
       GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialog.data()), owner_,
@@ -43,8 +43,8 @@ HWND ModalDialog::AddControl(const wchar_t* className, const std::string& text, 
                              const PixelRect& place, int id, DWORD exStyle) {
   const RECT at = RectAtDpi(place, dpi_);
   const HWND control = CreateWindowExW(
-      exStyle, className, Utf16(text).c_str(), WS_CHILD | WS_VISIBLE | style, at.left, at.top,
-      at.right - at.left, at.bottom - at.top, hwnd_,
+      exStyle, className, WideFromUtf8(text).c_str(), WS_CHILD | WS_VISIBLE | style, at.left,
+      at.top, at.right - at.left, at.bottom - at.top, hwnd_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   UseFont(control, font_.get());
   return control;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "win32/wide_text.h"
 #include "wingui/dpi.h"
 #include "wingui/fonts.h"
-#include "wingui/utf16.h"
 
 namespace isp::wingui {
 
@@ -51,8 +51,8 @@ void PortBox::MakeButtons(PortList& ports) {
     const DWORD style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | BS_NOTIFY |
                         (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
     const HWND button =
-        CreateWindowExW(0, L"BUTTON", Utf16(ports.Caption(i)).c_str(), style, at.left, at.top,
-                        width, at.bottom - at.top, Handle(),
+        CreateWindowExW(0, L"BUTTON", WideFromUtf8(ports.Caption(i)).c_str(), style, at.left,
+                        at.top, width, at.bottom - at.top, Handle(),
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstButtonId + i)),
                         GetModuleHandleW(nullptr), nullptr);
     UseFont(button, font_);

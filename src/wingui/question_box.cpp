@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "wingui/utf16.h"
+#include "win32/wide_text.h"
 
 namespace isp::wingui {
 
@@ -31,7 +31,8 @@ const BoxStyle& StyleOf(AskKind kind) {
 
 bool AskUserBox(HWND owner, const std::string& text, AskKind kind) {
   const BoxStyle& style = StyleOf(kind);
-  return MessageBoxW(owner, Utf16(text).c_str(), style.title, style.type | MB_DEFBUTTON1) == IDYES;
+  return MessageBoxW(owner, WideFromUtf8(text).c_str(), style.title, style.type | MB_DEFBUTTON1) ==
+         IDYES;
 }
 
 void DismissQuestionBoxes(HWND owner) {
