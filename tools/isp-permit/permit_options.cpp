@@ -38,8 +38,8 @@ ParsedCommandLine ParsePermitCommandLine(const QStringList& arguments) {
   parser.setApplicationDescription(
       "The permission server of the language-change request: grants or refuses each request\n"
       "by the languages of the device's program and of the new program. With no --allow or\n"
-      "--allow-all it refuses every request. A refused request gets no reply; the connection\n"
-      "is closed.");
+      "--allow-all it refuses every request. A refused request gets the refusal reply, so that\n"
+      "the updater need not ask again; the connection is then closed.");
   const QCommandLineOption help({"h", "help"}, "Show this help.");
   const QCommandLineOption port("port", "Listen on PORT (default 63000; 0: any free port).", "PORT",
                                 QString::number(kDefaultPort));
