@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,11 @@ namespace {
 
 constexpr rlim_t kDescriptors = 64;
 constexpr int kSilentConnections = 200;
+// Well-formed requests one after the other from a few clients, for seconds.
+constexpr rlim_t kBusyDescriptors = 1024;
+constexpr int kBusyClients = 8;
+constexpr int kBusySeconds = 4;
+constexpr int kBusyConnectionSeconds = 5;
 // The updater gives one attempt about three seconds.
 constexpr int kAttemptSeconds = 3;
 const ShortStr kChallenge = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -30,26 +36,33 @@ const ShortStr kChallenge = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 // isp-permit on a port of the system's choice, with `descriptors` files at most.
 class LimitedServer {
  public:
-  LimitedServer(rlim_t descriptors, QStringList arguments) {
+  LimitedServer(rlim_t descriptors, QStringList arguments)
+      : logPath_(std::filesystem::temp_directory_path() /
+                 ("isp-permit-flood-" + std::to_string(::getpid()) + ".log")) {
     process_.setChildProcessModifier([descriptors] {
       const rlimit limit{descriptors, descriptors};
       setrlimit(RLIMIT_NOFILE, &limit);
     });
+    // A line per request: a pipe nobody reads would stop the server.
+    process_.setStandardOutputFile(QString::fromStdString(logPath_.string()));
     process_.start(ISP_PERMIT_BINARY, arguments << "--listen"
                                                 << "127.0.0.1"
                                                 << "--port"
                                                 << "0"
                                                 << "--allow-all");
-    while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
-    }
-    const std::string first = process_.readLine().trimmed().toStdString();
     const std::string prefix = "isp-permit: listening on port ";
-    if (first.rfind(prefix, 0) == 0)
-      port_ = static_cast<std::uint16_t>(std::stoi(first.substr(prefix.size())));
+    for (int i = 0; i < 100 && port_ == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::ifstream log(logPath_);
+      std::string first;
+      if (std::getline(log, first) && first.rfind(prefix, 0) == 0)
+        port_ = static_cast<std::uint16_t>(std::stoi(first.substr(prefix.size())));
+    }
   }
   ~LimitedServer() {
     process_.kill();
     process_.waitForFinished();
+    std::filesystem::remove(logPath_);
   }
   std::uint16_t Port() const { return port_; }
   int OpenDescriptors() const {
@@ -58,9 +71,15 @@ class LimitedServer {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++count;
     return count;
   }
-  bool Running() const { return process_.state() == QProcess::Running; }
+  // Alive, and not a zombie that ended on its own.
+  bool Running() const {
+    std::ifstream stat("/proc/" + std::to_string(process_.processId()) + "/stat");
+    std::string pid, name, state;
+    return static_cast<bool>(stat >> pid >> name >> state) && state != "Z";
+  }
 
  private:
+  std::filesystem::path logPath_;
   QProcess process_;
   std::uint16_t port_ = 0;
 };
@@ -96,6 +115,10 @@ PermissionAnswer Ask(std::uint16_t port) {
   while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
     reply.append(buffer, static_cast<std::size_t>(got));
   }
+  // With a reset: the server closed first, and its side would otherwise keep
+  // the address pair for a minute, which a client this fast soon meets again.
+  const linger reset{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   ::close(fd);
   return ReadPermissionReply(ShortStr(reply), kChallenge, seed);
 }
@@ -126,6 +149,32 @@ TEST(PermitFlood, SilentConnectionsBeyondTheDescriptorLimitLeaveRoomForARequest)
     }
     EXPECT_TRUE(server.Running());
     for (const int fd : silent) ::close(fd);
+  }
+}
+
+// Tens of thousands of well-formed requests within seconds: when the time
+// the server allows a connection has passed for all of them, it has
+// forgotten them and answers the next request within the attempt time.
+TEST(PermitFlood, ManyRequestsLeaveTheServerAnsweringAfterThem) {
+  LimitedServer server(kBusyDescriptors,
+                       {"--connection-seconds", QString::number(kBusyConnectionSeconds)});
+  ASSERT_NE(server.Port(), 0);
+  const auto busyEnd = std::chrono::steady_clock::now() + std::chrono::seconds(kBusySeconds);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kBusyClients; ++i) {
+    clients.emplace_back([&server, busyEnd] {
+      while (std::chrono::steady_clock::now() < busyEnd) Ask(server.Port());
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  // Into the time when the connections' limit runs out.
+  std::this_thread::sleep_until(busyEnd + std::chrono::seconds(kBusyConnectionSeconds) -
+                                std::chrono::seconds(kBusySeconds));
+
+  for (int i = 0; i < kBusyClients; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Ask(server.Port()), PermissionAnswer::kGranted);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kAttemptSeconds));
   }
 }
 

@@ -21,6 +21,8 @@ namespace {
 constexpr rlim_t kOwnDescriptors = 16;
 // After the system refused a connection for want of descriptors.
 constexpr int kAcceptPauseMs = 100;
+// How often the connections' time limit is looked at.
+constexpr int kSweepMs = 100;
 
 std::string Describe(const PermitRequest& request) {
   return request.deviceProgram + " -> " + request.fileProgram;
@@ -43,6 +45,9 @@ PermitServer::PermitServer(PermitPolicy policy, ReplyMode replyMode, std::uint32
       bounds_(bounds),
       log_(log) {
   QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { Accept(); });
+  clock_.start();
+  QObject::connect(&sweep_, &QTimer::timeout, &server_, [this] { DropExpired(); });
+  sweep_.start(kSweepMs);
   // Out of descriptors the server stops accepting; it makes room and takes
   // up accepting again, so that a flood never leaves it deaf for good.
   QObject::connect(&server_, &QTcpServer::acceptError, &server_, [this] {
@@ -70,19 +75,27 @@ std::uint16_t PermitServer::Port() const {
 
 bool PermitServer::DropOldest() {
   if (held_.empty()) return false;
-  QTcpSocket* oldest = held_.front();
+  QTcpSocket* oldest = held_.front().socket;
   held_.pop_front();
   oldest->abort();
   return true;
+}
+
+void PermitServer::DropExpired() {
+  const qint64 now = clock_.elapsed();
+  while (!held_.empty() && now - held_.front().acceptedMs >= bounds_.connectionLimitMs) {
+    DropOldest();
+  }
 }
 
 void PermitServer::Accept() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
     while (static_cast<int>(held_.size()) >= bounds_.maxConnections && DropOldest()) {
     }
-    held_.push_back(socket);
-    QObject::connect(socket, &QObject::destroyed, &server_,
-                     [this, socket] { std::erase(held_, socket); });
+    held_.push_back({socket, clock_.elapsed()});
+    QObject::connect(socket, &QObject::destroyed, &server_, [this, socket] {
+      std::erase_if(held_, [socket](const Held& h) { return h.socket == socket; });
+    });
     // Nothing longer than a request is worth reading; the rest waits in the
     // system until the connection is closed.
     socket->setReadBufferSize(ShortStr::kMax);
@@ -98,7 +111,6 @@ void PermitServer::Accept() {
       connection->received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
       connection->done = Serve(*socket, connection->received);
     });
-    QTimer::singleShot(bounds_.connectionLimitMs, socket, [socket] { socket->abort(); });
   }
 }
 

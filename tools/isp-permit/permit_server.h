@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTimer>
 #include <cstdint>
 #include <deque>
 #include <ostream>
@@ -43,6 +45,8 @@ class PermitServer {
   void Accept();
   // Drops the connection held longest; false when none is held.
   bool DropOldest();
+  // Drops the connections held for longer than the bound.
+  void DropExpired();
   // Answers what `received` holds once it is a whole request; true when the
   // connection is done with.
   bool Serve(QTcpSocket& socket, const std::string& received);
@@ -52,7 +56,16 @@ class PermitServer {
   ReplyMode replyMode_;
   std::uint32_t hashSeed_;
   ConnectionBounds bounds_;
-  std::deque<QTcpSocket*> held_;  // oldest first
+  struct Held {
+    QTcpSocket* socket;
+    qint64 acceptedMs;  // on `clock_`
+  };
+  std::deque<Held> held_;  // oldest first
+  QElapsedTimer clock_;
+  // One timer for every connection's limit: Qt keeps its timers in a list
+  // that each new or ended timer walks, so a timer per connection made the
+  // server spend seconds on them after tens of thousands of requests.
+  QTimer sweep_;
   std::ostream& log_;
 };
 
