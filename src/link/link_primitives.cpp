@@ -18,8 +18,6 @@ constexpr std::uint32_t kResyncWaitMs = 1200;
 constexpr std::uint32_t kQuietMs = 1200;
 constexpr std::uint32_t kGatewaySettleMs = 125;
 constexpr std::uint8_t kAcknowledge = '+';
-// The loader's answer to a command it could not take (a damaged frame).
-constexpr std::uint8_t kRefusal = '?';
 
 constexpr int kResyncPreambles = 3;
 
@@ -96,22 +94,19 @@ WaitEnd Link::SendCycle(const ShortStr& cmd, bool longWait, std::string& errorTe
   const ImageClassInfo& info = ClassInfo(target.imageClass);
   const std::uint32_t waitMs = longWait ? info.longWaitMs : info.shortWaitMs;
   const bool showProgress = longWait && info.longWaitShowsProgress;
-  bool heardStrayByte = false;
+  bool heardWrongByte = false;
   for (int attempt = 0; attempt < kExecAttempts; ++attempt) {
-    // A byte that is no answer of the loader (noise, a damaged or late
-    // reply) means the line is out of step with the commands: the loader's
-    // own reply may still be on its way, and the re-synchronisation takes the
-    // first byte it hears for its answer. So the line must first fall quiet.
-    // After silence it just has, and after the loader's refusal nothing more
-    // is coming.
-    if (heardStrayByte && ISPquiet() == WaitEnd::kAborted) return WaitEnd::kAborted;
+    // A wrong byte means the line is out of step with the commands: the
+    // loader's own reply may still be on its way, and the re-synchronisation
+    // takes the first byte it hears for its answer. So the line must first
+    // fall quiet; after an attempt that heard nothing it just has.
+    if (heardWrongByte && ISPquiet() == WaitEnd::kAborted) return WaitEnd::kAborted;
     if (attempt > 0 && ISPresync() == WaitEnd::kAborted) return WaitEnd::kAborted;
     ISPcommand(cmd);
-    const std::string heardBefore = errorText;
+    const std::size_t heardBefore = errorText.size();
     const WaitEnd end = AwaitAcknowledge(waitMs, showProgress, errorText);
     if (end != WaitEnd::kTimedOut) return end;
-    const std::string refusal = " 0x" + ByteToHex(kRefusal).str();
-    heardStrayByte = errorText != heardBefore && errorText != heardBefore + refusal;
+    heardWrongByte = errorText.size() != heardBefore;
   }
   return WaitEnd::kTimedOut;
 }
