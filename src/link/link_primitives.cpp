@@ -94,19 +94,11 @@ WaitEnd Link::SendCycle(const ShortStr& cmd, bool longWait, std::string& errorTe
   const ImageClassInfo& info = ClassInfo(target.imageClass);
   const std::uint32_t waitMs = longWait ? info.longWaitMs : info.shortWaitMs;
   const bool showProgress = longWait && info.longWaitShowsProgress;
-  bool heardWrongByte = false;
   for (int attempt = 0; attempt < kExecAttempts; ++attempt) {
-    // A wrong byte means the line is out of step with the commands: the
-    // loader's own reply may still be on its way, and the re-synchronisation
-    // takes the first byte it hears for its answer. So the line must first
-    // fall quiet; after an attempt that heard nothing it just has.
-    if (heardWrongByte && ISPquiet() == WaitEnd::kAborted) return WaitEnd::kAborted;
     if (attempt > 0 && ISPresync() == WaitEnd::kAborted) return WaitEnd::kAborted;
     ISPcommand(cmd);
-    const std::size_t heardBefore = errorText.size();
     const WaitEnd end = AwaitAcknowledge(waitMs, showProgress, errorText);
     if (end != WaitEnd::kTimedOut) return end;
-    heardWrongByte = errorText.size() != heardBefore;
   }
   return WaitEnd::kTimedOut;
 }

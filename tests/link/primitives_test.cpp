@@ -122,30 +122,6 @@ TEST(ISPexec, YesRetriesWithoutResyncFirstAndStaleBytesAreDrained) {
   EXPECT_EQ(rig.port.Scheduled(), 0u);
 }
 
-// A stray byte (noise) ahead of the loader's "+" fails the first attempt.
-// The "+" still on its way must not be taken for the answer to the
-// re-synchronisation, or every later reply would be read one reply late: a
-// multi-byte reply (a signature, the option bytes) then never reads right.
-TEST(ISPexec, AWrongReplyLetsTheLineFallQuietBeforeTheNextAttempt) {
-  for (const ImageClass c : {ImageClass::kA32, ImageClass::kB24, ImageClass::kC32}) {
-    SCOPED_TRACE(std::string(ClassInfo(c).name));
-    LoaderRig rig(c);
-    rig.loader.answerDelayMs = 5;
-    rig.port.Deliver(Bytes({0x79}));
-    EXPECT_EQ(rig.link.ISPexec(kCommand, false), WaitEnd::kDone);
-    EXPECT_EQ(rig.loader.commands.size(), 2u);
-    EXPECT_TRUE(rig.op.questions.empty());
-
-    // The next command's reply is its own.
-    rig.loader.commandAnswer = "AB";
-    rig.link.ISPcommand(kCommand);
-    rig.clock.Advance(100);
-    std::uint8_t first = 0;
-    ASSERT_TRUE(rig.link.ISPread(first));
-    EXPECT_EQ(first, 'A');
-  }
-}
-
 // Unattended, the answers come from a policy (--yes): after the bound's Yes
 // answers the next failure ends the command as a failure (not a stop) and
 // names the bound; with an operator every Yes tries again.
