@@ -182,6 +182,11 @@ TEST(PermitCommandLine, ServesOnlyWithConsistentOptions) {
       {{"isp-permit", "--port", "-1"}, false},
       {{"isp-permit", "--port", "63001", "--port", "63002"}, false},
       {{"isp-permit", "--reply", "grant", "--reply", "short"}, false},
+      {{"isp-permit", "--max-connections", "1", "--connection-seconds", "3600"}, true},
+      {{"isp-permit", "--max-connections", "0"}, false},
+      {{"isp-permit", "--max-connections", "many"}, false},
+      {{"isp-permit", "--connection-seconds", "0"}, false},
+      {{"isp-permit", "--connection-seconds", "3601"}, false},
       {{"isp-permit", "--frobnicate"}, false},
       {{"isp-permit", "extra"}, false},
   };
@@ -197,6 +202,8 @@ TEST(PermitCommandLine, ServesOnlyWithConsistentOptions) {
       ParsePermitCommandLine({"isp-permit", "--allow", "POLISH:ENGLISH", "--reply", "silent"});
   EXPECT_EQ(parsed.options.port, 63000);
   EXPECT_EQ(parsed.options.replyMode, ReplyMode::kSilent);
+  EXPECT_EQ(parsed.options.bounds.maxConnections, 64);
+  EXPECT_EQ(parsed.options.bounds.connectionLimitMs, 10000);
   EXPECT_TRUE(parsed.options.policy.Allows(Code("POLISH"), Code("ENGLISH")));
   EXPECT_FALSE(parsed.options.policy.Allows(Code("ENGLISH"), Code("POLISH")));
 }

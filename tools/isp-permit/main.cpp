@@ -33,12 +33,16 @@ int main(int argc, char** argv) {
     }
   }
 
-  isp::permit::PermitServer server(options.policy, options.replyMode, hashSeed, std::cout);
+  isp::permit::ConnectionBounds bounds = options.bounds;
+  bounds.maxConnections = isp::permit::ConnectionsWithinDescriptorLimit(bounds.maxConnections);
+  isp::permit::PermitServer server(options.policy, options.replyMode, hashSeed, bounds, std::cout);
   std::string error;
   if (!server.Listen(options.listenAddress, options.port, error)) {
     std::cerr << "isp-permit: cannot listen: " << error << "\n";
     return kCannotServe;
   }
   std::cout << "isp-permit: listening on port " << server.Port() << std::endl;
+  std::cout << "isp-permit: at most " << bounds.maxConnections << " connections, each for at most "
+            << bounds.connectionLimitMs / 1000 << " s" << std::endl;
   return QCoreApplication::exec();
 }

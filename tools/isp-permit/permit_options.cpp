@@ -10,6 +10,8 @@ namespace isp::permit {
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr uint kLargestConnectionBound = 100000;
+constexpr uint kLongestConnectionSeconds = 3600;
 
 struct ReplyModeName {
   std::string_view name;
@@ -36,8 +38,8 @@ ParsedCommandLine ParsePermitCommandLine(const QStringList& arguments) {
   parser.setApplicationDescription(
       "The permission server of the language-change request: grants or refuses each request\n"
       "by the languages of the device's program and of the new program. With no --allow or\n"
-      "--allow-all it refuses every request. A refused request gets no reply; the connection\n"
-      "is closed.");
+      "--allow-all it refuses every request. A refused request gets the refusal reply, so that\n"
+      "the updater need not ask again; the connection is then closed.");
   const QCommandLineOption help({"h", "help"}, "Show this help.");
   const QCommandLineOption port("port", "Listen on PORT (default 63000; 0: any free port).", "PORT",
                                 QString::number(kDefaultPort));
@@ -55,7 +57,20 @@ ParsedCommandLine ParsePermitCommandLine(const QStringList& arguments) {
       "(31 bytes) or silent (no reply).",
       "MODE", "grant");
   const QCommandLineOption settings("settings", "Read the message-hash seed from FILE.", "FILE");
-  parser.addOptions({help, port, listen, allow, allowAll, denyAll, reply, settings});
+  const ConnectionBounds defaults;
+  const QCommandLineOption maxConnections(
+      "max-connections",
+      "Hold at most N connections at once (default " + QString::number(defaults.maxConnections) +
+          ", fewer when the system allows fewer descriptors); the oldest is dropped for a new "
+          "one.",
+      "N", QString::number(defaults.maxConnections));
+  const QCommandLineOption connectionSeconds(
+      "connection-seconds",
+      "Drop a connection that has not brought a whole request within S seconds (default " +
+          QString::number(defaults.connectionLimitMs / 1000) + ").",
+      "S", QString::number(defaults.connectionLimitMs / 1000));
+  parser.addOptions({help, port, listen, allow, allowAll, denyAll, reply, settings, maxConnections,
+                     connectionSeconds});
 
   if (!parser.parse(arguments)) return UsageError(parser.errorText().toStdString());
   if (!parser.positionalArguments().isEmpty())
@@ -68,7 +83,8 @@ ParsedCommandLine ParsePermitCommandLine(const QStringList& arguments) {
 
   // Qt keeps the last of repeated values; a second one is a mistake, never
   // silently dropped.
-  for (const QCommandLineOption* single : {&port, &listen, &reply, &settings}) {
+  for (const QCommandLineOption* single :
+       {&port, &listen, &reply, &settings, &maxConnections, &connectionSeconds}) {
     if (parser.values(*single).size() > 1) {
       return UsageError("--" + single->names().first().toStdString() + " is given twice");
     }
@@ -97,6 +113,17 @@ ParsedCommandLine ParsePermitCommandLine(const QStringList& arguments) {
   if (named == kReplyModes.end()) return UsageError("--reply " + mode + ": unknown mode");
   o.replyMode = named->mode;
   o.settingsFile = parser.value(settings).toStdString();
+
+  const uint connections = parser.value(maxConnections).toUInt(&ok, 10);
+  if (!ok || connections < 1 || connections > kLargestConnectionBound)
+    return UsageError("--max-connections: not a number from 1 to " +
+                      std::to_string(kLargestConnectionBound));
+  o.bounds.maxConnections = static_cast<int>(connections);
+  const uint limitSeconds = parser.value(connectionSeconds).toUInt(&ok, 10);
+  if (!ok || limitSeconds < 1 || limitSeconds > kLongestConnectionSeconds)
+    return UsageError("--connection-seconds: not a number from 1 to " +
+                      std::to_string(kLongestConnectionSeconds));
+  o.bounds.connectionLimitMs = static_cast<int>(limitSeconds * 1000);
 
   parsed.serve = true;
   return parsed;

@@ -7,6 +7,7 @@
 #include "common/protocol_constants.h"
 #include "permit_exchange.h"
 #include "permit_policy.h"
+#include "permit_server.h"
 
 namespace isp::permit {
 
@@ -19,6 +20,7 @@ struct PermitOptions {
   PermitPolicy policy;
   ReplyMode replyMode = ReplyMode::kGrant;
   std::string settingsFile;  // empty: the built-in package settings
+  ConnectionBounds bounds;
 };
 
 // The outcome of reading the command line: options to serve with, or a text

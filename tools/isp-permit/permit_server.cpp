@@ -1,9 +1,12 @@
 #include "permit_server.h"
 
+#include <sys/resource.h>
+
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -13,8 +16,13 @@ namespace isp::permit {
 
 namespace {
 
-// A connection that has not brought a whole request by then is dropped.
-constexpr int kConnectionLimitMs = 10000;
+// Descriptors the process keeps for itself: standard streams, the listening
+// socket, the event loop's own.
+constexpr rlim_t kOwnDescriptors = 16;
+// After the system refused a connection for want of descriptors.
+constexpr int kAcceptPauseMs = 100;
+// How often the connections' time limit is looked at.
+constexpr int kSweepMs = 100;
 
 std::string Describe(const PermitRequest& request) {
   return request.deviceProgram + " -> " + request.fileProgram;
@@ -22,10 +30,30 @@ std::string Describe(const PermitRequest& request) {
 
 }  // namespace
 
+int ConnectionsWithinDescriptorLimit(int wanted) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+  const rlim_t available = limit.rlim_cur > kOwnDescriptors ? limit.rlim_cur - kOwnDescriptors : 1;
+  return static_cast<int>(std::min<rlim_t>(static_cast<rlim_t>(wanted), available));
+}
+
 PermitServer::PermitServer(PermitPolicy policy, ReplyMode replyMode, std::uint32_t hashSeed,
-                           std::ostream& log)
-    : policy_(std::move(policy)), replyMode_(replyMode), hashSeed_(hashSeed), log_(log) {
+                           ConnectionBounds bounds, std::ostream& log)
+    : policy_(std::move(policy)),
+      replyMode_(replyMode),
+      hashSeed_(hashSeed),
+      bounds_(bounds),
+      log_(log) {
   QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { Accept(); });
+  clock_.start();
+  QObject::connect(&sweep_, &QTimer::timeout, &server_, [this] { DropExpired(); });
+  sweep_.start(kSweepMs);
+  // Out of descriptors the server stops accepting; it makes room and takes
+  // up accepting again, so that a flood never leaves it deaf for good.
+  QObject::connect(&server_, &QTcpServer::acceptError, &server_, [this] {
+    DropOldest();
+    QTimer::singleShot(kAcceptPauseMs, &server_, [this] { server_.resumeAccepting(); });
+  });
 }
 
 bool PermitServer::Listen(const std::string& address, std::uint16_t port, std::string& error) {
@@ -45,8 +73,32 @@ std::uint16_t PermitServer::Port() const {
   return server_.serverPort();
 }
 
+bool PermitServer::DropOldest() {
+  if (held_.empty()) return false;
+  QTcpSocket* oldest = held_.front().socket;
+  held_.pop_front();
+  oldest->abort();
+  return true;
+}
+
+void PermitServer::DropExpired() {
+  const qint64 now = clock_.elapsed();
+  while (!held_.empty() && now - held_.front().acceptedMs >= bounds_.connectionLimitMs) {
+    DropOldest();
+  }
+}
+
 void PermitServer::Accept() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (static_cast<int>(held_.size()) >= bounds_.maxConnections && DropOldest()) {
+    }
+    held_.push_back({socket, clock_.elapsed()});
+    QObject::connect(socket, &QObject::destroyed, &server_, [this, socket] {
+      std::erase_if(held_, [socket](const Held& h) { return h.socket == socket; });
+    });
+    // Nothing longer than a request is worth reading; the rest waits in the
+    // system until the connection is closed.
+    socket->setReadBufferSize(ShortStr::kMax);
     struct Connection {
       std::string received;
       bool done = false;
@@ -59,7 +111,6 @@ void PermitServer::Accept() {
       connection->received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
       connection->done = Serve(*socket, connection->received);
     });
-    QTimer::singleShot(kConnectionLimitMs, socket, [socket] { socket->abort(); });
   }
 }
 
