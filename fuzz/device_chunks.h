@@ -15,6 +15,10 @@
 
 namespace isp::fuzz {
 
+// The longest recorded run that ends well, a whole program written and
+// verified, reads about 62 KiB; longer inputs only make the fuzzer slower.
+inline constexpr std::size_t kInputMost = 64 * 1024;
+
 inline constexpr std::size_t kChunkMost = 63;
 inline constexpr std::uint8_t kChunkGoesOn = 0x40;
 inline constexpr std::uint8_t kChunkLate = 0x80;

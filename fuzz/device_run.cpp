@@ -33,13 +33,21 @@ enum Switch : std::uint8_t {
   kCts = 16,
 };
 
-// Waits that have no limit of their own last minutes of virtual time by
-// default; a run that reaches them has shown all there is, so they are cut
-// short to keep a run cheap.
-constexpr std::uint32_t kOpenWaitMs = 20 * 1000;
-constexpr std::uint32_t kQuietWaitMs = 5 * 1000;
+// The run's own bounds, tighter than the defaults: a run that reaches one
+// has shown what there is to show, and every virtual second of waiting
+// costs real time in steps of a few milliseconds.
+RunLimits FuzzLimits() {
+  RunLimits limits;
+  limits.writePasses = 2;
+  limits.comparePasses = 2;
+  limits.descriptionReads = 3;
+  limits.openWaitMs = 5 * 1000;
+  limits.retryAnswers = 2;
+  limits.quietWaitMs = 2 * 1000;
+  return limits;
+}
 // An operator who has waited this long presses Stop.
-constexpr std::uint64_t kStopAfterMs = 5 * 60 * 1000;
+constexpr std::uint64_t kStopAfterMs = 60 * 1000;
 
 // The updaters, one per device type, written once into a folder of this
 // process that goes when it ends.
@@ -180,8 +188,7 @@ ExitCode RunAgainstDevice(SerialPort& port, testkit::VirtualClockHost& clock,
   programs.progList.push_back("program 1");
   RunContext context{session, program, programs, loader, link, ports, events, op, window};
   context.settings = &settings;
-  context.limits.openWaitMs = kOpenWaitMs;
-  context.limits.quietWaitMs = kQuietWaitMs;
+  context.limits = FuzzLimits();
   clock.At(clock.Now() + kStopAfterMs, [&link] { link.control().Stop(); });
   Programowanie(context);
   line.RSdone();

@@ -8,16 +8,8 @@
 #include "device_chunks.h"
 #include "device_run.h"
 
-namespace {
-
-// The longest recorded run, a whole program written and verified, reads
-// about 62 KiB; longer inputs only make the fuzzer slower.
-constexpr std::size_t kInputMost = 64 * 1024;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > kInputMost) return -1;
+  if (size > isp::fuzz::kInputMost) return -1;
   isp::fuzz::FuzzInput in(data, size);
   const std::uint8_t typeIndex = in.Byte();
   const std::uint8_t switches = in.Byte();

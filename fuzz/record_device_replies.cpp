@@ -1,5 +1,6 @@
-// Makes the device replies harness's seeds: runs of every device type
-// against its simulated device, the bytes the device sent kept as the
+// Makes the device replies harness's seeds: runs of device types (those
+// named, or a few that cover the entry methods and classes) against their
+// simulated devices, the bytes the device sent kept as the
 // harness's chunks, each then replayed through the harness's port to show
 // that it reaches the same end. Usage: record_device_replies FOLDER
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -164,8 +166,15 @@ int main(int argc, char** argv) {
   constexpr Mode kModes[] = {
       {"auto", true, false}, {"auto-restart", true, true}, {"operator", false, false}};
   int failed = 0;
+  // Without codes: the first type of each pairing of entry methods
+  // (application, restart) and program class.
+  std::set<std::tuple<std::size_t, std::size_t, ImageClass>> pairings;
   for (const DeviceEntry& row : DeviceEntryTable()) {
-    if (!codes.empty() && codes.count(row.code) == 0) continue;
+    const bool named = codes.count(row.code) != 0;
+    const bool firstOfPairing =
+        pairings.emplace(row.off.args.index(), row.on.args.index(), ProgramClassOf(row.code))
+            .second;
+    if (codes.empty() ? !firstOfPairing : !named) continue;
     for (const Mode& mode : kModes) {
       RunChoice choice;
       choice.deviceType = row.code;
@@ -175,6 +184,11 @@ int main(int argc, char** argv) {
       const std::string name = "seed-" + std::to_string(row.code) + "-" + mode.name;
       try {
         const Recording r = Record(choice);
+        if (r.seed.size() > kInputMost) {
+          std::printf("%-24s %6zu bytes, exit %d: longer than the harness takes\n", name.c_str(),
+                      r.seed.size(), Code(r.recorded));
+          continue;
+        }
         std::ofstream(folder + "/" + name, std::ios::binary)
             .write(reinterpret_cast<const char*>(r.seed.data()),
                    static_cast<std::streamsize>(r.seed.size()));
