@@ -6,7 +6,8 @@
 // the bytes; bit 6 says that another chunk follows for the same wait (for
 // replies longer than one chunk); bit 7 makes the bytes arrive late, after
 // any reply wait of the run has given up. An empty chunk is a wait through
-// which the device is silent.
+// which the device is silent; the header of an empty chunk that goes on
+// (0x40) and a count N make N + 1 silent waits.
 
 #include <cstdint>
 
@@ -23,6 +24,7 @@ inline constexpr std::size_t kChunkMost = 63;
 inline constexpr std::uint8_t kChunkGoesOn = 0x40;
 inline constexpr std::uint8_t kChunkLate = 0x80;
 inline constexpr std::uint32_t kLateMs = 2500;
+inline constexpr std::uint8_t kSilentWaits = kChunkGoesOn;
 
 // A port whose device sends the input's chunks, those of one wait each time
 // the run waits for input, until the input ends; then the device is silent.
@@ -33,17 +35,30 @@ class ChunkedDevicePort final : public testkit::FakeSerialPort {
 
   bool WaitReadable(int ms) override {
     if (ms > 0 && IsOpen()) {
-      std::uint8_t header = kChunkGoesOn;
-      while ((header & kChunkGoesOn) != 0 && !in_.Empty()) {
-        header = in_.Byte();
-        DeliverAfter((header & kChunkLate) != 0 ? kLateMs : 0, in_.Bytes(header & kChunkMost));
+      if (silentWaits_ > 0) {
+        --silentWaits_;
+      } else {
+        TakeChunks();
       }
     }
     return FakeSerialPort::WaitReadable(ms);
   }
 
  private:
+  void TakeChunks() {
+    std::uint8_t header = kChunkGoesOn;
+    while ((header & kChunkGoesOn) != 0 && !in_.Empty()) {
+      header = in_.Byte();
+      if (header == kSilentWaits) {
+        silentWaits_ = in_.Byte();
+        return;
+      }
+      DeliverAfter((header & kChunkLate) != 0 ? kLateMs : 0, in_.Bytes(header & kChunkMost));
+    }
+  }
+
   FuzzInput& in_;
+  int silentWaits_ = 0;
 };
 
 }  // namespace isp::fuzz

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -46,8 +47,10 @@ RunLimits FuzzLimits() {
   limits.quietWaitMs = 2 * 1000;
   return limits;
 }
-// An operator who has waited this long presses Stop.
-constexpr std::uint64_t kStopAfterMs = 60 * 1000;
+// An operator who has heard nothing from the device for this long presses
+// Stop. A whole run of the slowest type lasts many minutes, but its device
+// is never silent that long.
+constexpr std::uint64_t kStopAfterSilenceMs = 60 * 1000;
 
 // The updaters, one per device type, written once into a folder of this
 // process that goes when it ends.
@@ -126,6 +129,54 @@ class QuietWindow final : public RunWindow {
   Link& link_;
 };
 
+// Between the run and the device: notes when the run last read a byte.
+class SilenceWatch final : public SerialPort {
+ public:
+  SilenceWatch(SerialPort& inner, testkit::VirtualClockHost& clock)
+      : inner_(inner), clock_(clock), lastHeard_(clock.Now()) {}
+
+  std::uint64_t LastHeard() const { return lastHeard_; }
+
+  std::vector<std::string> ListPorts() override { return inner_.ListPorts(); }
+  bool Open(const std::string& name, std::uint32_t baud, Parity parity) override {
+    return inner_.Open(name, baud, parity);
+  }
+  void Close() override { inner_.Close(); }
+  bool IsOpen() const override { return inner_.IsOpen(); }
+  bool ReadByte(std::uint8_t& b) override {
+    if (!inner_.ReadByte(b)) return false;
+    lastHeard_ = clock_.Now();
+    return true;
+  }
+  bool Write(const std::uint8_t* data, std::size_t count) override {
+    return inner_.Write(data, count);
+  }
+  void SetDtr(bool on) override { inner_.SetDtr(on); }
+  void SetRts(bool on) override { inner_.SetRts(on); }
+  bool Cts() override { return inner_.Cts(); }
+  bool WaitReadable(int ms) override { return inner_.WaitReadable(ms); }
+
+ private:
+  SerialPort& inner_;
+  testkit::VirtualClockHost& clock_;
+  std::uint64_t lastHeard_;
+};
+
+// Presses Stop once the device has been silent long enough, unless the
+// run is writing, when the window offers no Stop and the run's own bounds
+// must end it; otherwise looks again when the silence would be long enough.
+void StopAfterSilence(testkit::VirtualClockHost& clock, const SilenceWatch& watch, Link& link) {
+  const std::uint64_t silenceEnds = watch.LastHeard() + kStopAfterSilenceMs;
+  const std::uint64_t due = std::max(silenceEnds, clock.Now() + kStopAfterSilenceMs / 4);
+  clock.At(due, [&clock, &watch, &link] {
+    if (watch.LastHeard() + kStopAfterSilenceMs <= clock.Now() && !link.control().RunMustFinish()) {
+      link.control().Stop();
+    } else {
+      StopAfterSilence(clock, watch, link);
+    }
+  });
+}
+
 }  // namespace
 
 RunChoice RunChoice::Read(std::uint8_t typeIndex, std::uint8_t switches, std::uint16_t answers) {
@@ -171,7 +222,8 @@ ExitCode RunAgainstDevice(SerialPort& port, testkit::VirtualClockHost& clock,
   RunOperator op;
   for (int bit = 0; bit < 16; ++bit) op.answers.push_back(((choice.answers >> bit) & 1) != 0);
   testkit::RecordingProgress progress;
-  SerialLine line{port, clock};
+  SilenceWatch watch{port, clock};
+  SerialLine line{watch, clock};
   line.SetChosenPort("COM1");
   Link link{line, clock, op, progress};
   PackageLoader loader(settings, updaters.For(choice.deviceType), resources, op);
@@ -189,7 +241,7 @@ ExitCode RunAgainstDevice(SerialPort& port, testkit::VirtualClockHost& clock,
   RunContext context{session, program, programs, loader, link, ports, events, op, window};
   context.settings = &settings;
   context.limits = FuzzLimits();
-  clock.At(clock.Now() + kStopAfterMs, [&link] { link.control().Stop(); });
+  StopAfterSilence(clock, watch, link);
   Programowanie(context);
   line.RSdone();
   return session.exitCode;

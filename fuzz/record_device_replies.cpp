@@ -60,9 +60,15 @@ class ChunkRecorder final : public SerialPort {
     return inner_.WaitReadable(ms);
   }
 
-  // Ends the chunk of the last wait.
+  // Ends the chunk of the last wait; silent waits are counted and written
+  // before the next bytes, or at the end of the run.
   void Flush() {
     if (!waited_) return;
+    if (pending_.empty()) {
+      ++silentWaits_;
+      return;
+    }
+    FlushSilence();
     std::size_t at = 0;
     do {
       const std::size_t n = std::min(kChunkMost, pending_.size() - at);
@@ -75,10 +81,25 @@ class ChunkRecorder final : public SerialPort {
     pending_.clear();
   }
 
+  void FlushSilence() {
+    while (silentWaits_ > 0) {
+      if (silentWaits_ == 1) {
+        chunks.push_back(0);
+        silentWaits_ = 0;
+        return;
+      }
+      const std::size_t n = std::min<std::size_t>(silentWaits_, 256);
+      chunks.push_back(kSilentWaits);
+      chunks.push_back(static_cast<std::uint8_t>(n - 1));
+      silentWaits_ -= n;
+    }
+  }
+
  private:
   SerialPort& inner_;
   Bytes pending_;
   bool waited_ = false;
+  std::size_t silentWaits_ = 0;
 };
 
 // A device holding version 1.00 of the program, behind a loader new enough
@@ -134,6 +155,7 @@ Recording Record(const RunChoice& choice) {
   Recording result{};
   result.recorded = RunAgainstDevice(recorder, clock, choice);
   recorder.Flush();
+  recorder.FlushSilence();
   result.seed = choice.Bytes();
   result.seed.insert(result.seed.end(), recorder.chunks.begin(), recorder.chunks.end());
 
