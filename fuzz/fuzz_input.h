@@ -18,7 +18,12 @@ class FuzzInput {
 
   bool Empty() const { return at_ >= size_; }
   std::uint8_t Byte() { return Empty() ? 0 : data_[at_++]; }
-  std::uint16_t Word() { return static_cast<std::uint16_t>(Byte() | (Byte() << 8)); }
+  // Low byte first; two statements, since the order of two reads in one
+  // expression is left to the compiler.
+  std::uint16_t Word() {
+    const std::uint8_t low = Byte();
+    return static_cast<std::uint16_t>(low | (Byte() << 8));
+  }
   std::vector<std::uint8_t> Bytes(std::size_t most) {
     const std::size_t n = std::min(most, size_ - std::min(at_, size_));
     std::vector<std::uint8_t> out(data_ + at_, data_ + at_ + n);
