@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the tests and the programs they start with the address and
-# undefined-behaviour sanitizers and runs every test. A report from any
-# process (a test program, or isp, isp-devsim, isp-pack or isp-permit started
-# by a test) goes to a file of its own, since a test may read a child's error
-# output or ignore how it ended; the check fails on a failed test and on any
-# report. One line per step; exits non-zero on any failure.
+# undefined-behaviour sanitizers and runs every test. A finding ends the
+# process that made it (a test program, or isp, isp-devsim, isp-pack or
+# isp-permit started by a test) with exit code 86, which none of ours uses,
+# so that it cannot pass for an exit code a test expects. An address or leak
+# report also goes to a file of its own, since a test may discard a child's
+# error output; the runtime writes an undefined-behaviour report to the error
+# output only. The check fails on a failed test and on any report file. One
+# line per step; exits non-zero on any failure.
 #
 # SAN_BUILD_DIR: the sanitizer build (build-san).
 set -euo pipefail
@@ -27,17 +30,18 @@ rm -rf "$reports"
 mkdir -p "$reports"
 
 # Optimised: the in-process runs simulate minutes of a line millisecond by
-# millisecond, which takes many times longer unoptimised, while an optimised
-# build compiles only a little slower. The benchmarks are not part of the
-# test run.
+# millisecond, and unoptimised under the sanitizers one such test takes
+# minutes; that outweighs the longer compile. The benchmarks are not part of
+# the test run.
 step "building into $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DISP_SANITIZE=ON -DISP_WERROR=ON \
   -DISP_DEMO_MODULE_UPDATE=ON -DISP_BUILD_BENCH=OFF >>"$log" 2>&1 || fail "configuring"
 cmake --build "$build" -j"$jobs" >>"$log" 2>&1 || fail "building"
 
-# A finding ends the process that made it, with its report in $reports.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:print_stacktrace=1:log_path=$reports/asan"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
+asan="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
+asan+=":check_initialization_order=1:strict_init_order=1"
+export ASAN_OPTIONS="$asan:exitcode=86:log_path=$reports/asan"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86"
 
 step "running the tests under the sanitizers"
 ctest_failed=0
