@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the tests and the programs they start with the address and
+# undefined-behaviour sanitizers and runs every test. A finding ends the
+# process that made it (a test program, or isp, isp-devsim, isp-pack or
+# isp-permit started by a test) with exit code 86, which none of ours uses,
+# so that it cannot pass for an exit code a test expects. An address or leak
+# report also goes to a file of its own, since a test may discard a child's
+# error output; the runtime writes an undefined-behaviour report to the error
+# output only. The check fails on a failed test and on any report file. One
+# line per step; exits non-zero on any failure.
+#
+# SAN_BUILD_DIR: the sanitizer build (build-san).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${SAN_BUILD_DIR:-build-san}"
+jobs="${JOBS:-$(nproc)}"
+log="$build/sanitize-check.log"
+
+step() { printf 'sanitize-check: %s\n' "$*"; }
+fail() {
+  printf 'sanitize-check: FAILED: %s (details in %s)\n' "$*" "$log" >&2
+  exit 1
+}
+
+scripts/deps.sh
+mkdir -p "$build"
+: >"$log"
+reports="$(cd "$build" && pwd)/sanitizer-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+
+# Optimised: the in-process runs simulate minutes of a line millisecond by
+# millisecond, and unoptimised under the sanitizers one such test takes
+# minutes; that outweighs the longer compile. The benchmarks are not part of
+# the test run.
+step "building into $build"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DISP_SANITIZE=ON -DISP_WERROR=ON \
+  -DISP_DEMO_MODULE_UPDATE=ON -DISP_BUILD_BENCH=OFF >>"$log" 2>&1 || fail "configuring"
+cmake --build "$build" -j"$jobs" >>"$log" 2>&1 || fail "building"
+
+asan="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
+asan+=":check_initialization_order=1:strict_init_order=1"
+export ASAN_OPTIONS="$asan:exitcode=86:log_path=$reports/asan"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86"
+
+step "running the tests under the sanitizers"
+ctest_failed=0
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -j"$jobs" --timeout 600 \
+  --output-on-failure >"$build/ctest.log" 2>&1 || ctest_failed=1
+grep -E '^[0-9]+% tests passed' "$build/ctest.log" | sed 's/^/sanitize-check:   /' || true
+
+found=("$reports"/*)
+if [ -e "${found[0]}" ]; then
+  for report in "${found[@]}"; do
+    printf '\n%s:\n' "$report" >&2
+    cat "$report" >&2
+  done
+  fail "${#found[@]} sanitizer report(s) in $reports"
+fi
+if [ "$ctest_failed" -ne 0 ]; then
+  grep -A1000 -E '^The following tests FAILED' "$build/ctest.log" >&2 || cat "$build/ctest.log" >&2
+  fail "the tests under the sanitizers (output in $build/ctest.log)"
+fi
+step "passed"
