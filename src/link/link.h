@@ -140,8 +140,10 @@ class Link {
  private:
   // Up to four attempts of one command; timed out when none was acknowledged.
   WaitEnd SendCycle(const ShortStr& cmd, bool longWait, std::string& errorText);
-  // Waits for the loader's reply to a command, done when it is "+"; every
-  // byte heard is added to `heard` for the retry question.
+  // Waits for the loader's reply to a command, done when it is "+"; a "?"
+  // fails it at once, a stray byte once the line has been silent for a
+  // moment after it. Every byte heard is added to `heard` for the retry
+  // question.
   WaitEnd AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::string& heard);
 
   SerialLine& line_;

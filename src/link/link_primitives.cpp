@@ -18,6 +18,10 @@ constexpr std::uint32_t kResyncWaitMs = 1200;
 constexpr std::uint32_t kQuietMs = 1200;
 constexpr std::uint32_t kGatewaySettleMs = 125;
 constexpr std::uint8_t kAcknowledge = '+';
+// The loader's whole answer to a frame it could not take.
+constexpr std::uint8_t kRefusal = '?';
+// How long a wait listens on after a stray byte for the loader's own reply.
+constexpr std::uint32_t kStrayByteGraceMs = 100;
 
 constexpr int kResyncPreambles = 3;
 
@@ -111,14 +115,35 @@ WaitEnd Link::AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::str
   };
   control_.Arm(waitMs);
   showProgressOfWait();
+  // A byte that is neither "+" nor "?" is noise or a damaged reply, and the
+  // loader's own reply may be right behind it. Ending the attempt there would
+  // leave that reply on the line for the re-synchronisation to take as its
+  // answer, and every later reply would be read one late. So the wait listens
+  // on until the line has been silent for a moment, never past its own end.
+  bool heardStrayByte = false;
+  std::uint32_t leftOfWaitMs = 0;
+  std::uint32_t armedMs = 0;
+  const auto listenPastStrayByte = [&] {
+    if (heardStrayByte) {
+      leftOfWaitMs -= std::min(leftOfWaitMs, armedMs - control_.RemainingMs());
+    } else {
+      leftOfWaitMs = control_.RemainingMs();
+    }
+    heardStrayByte = true;
+    armedMs = std::min(leftOfWaitMs, RunControl::kWaitFloorMs + kStrayByteGraceMs);
+    if (armedMs < RunControl::kWaitFloorMs) return false;
+    control_.Arm(armedMs);
+    return true;
+  };
   std::uint8_t reply = 0;
   const WaitEnd end = WaitUntil([&] {
     if (ISPread(reply)) {
       heard += " 0x" + ByteToHex(reply).str();
-      return true;
+      return reply == kAcknowledge || reply == kRefusal || !listenPastStrayByte();
     }
-    // Shown only while the wait goes on.
-    if (control_.AboveFloor()) showProgressOfWait();
+    // Shown only while the wait goes on, and only while its countdown is the
+    // wait's own.
+    if (!heardStrayByte && control_.AboveFloor()) showProgressOfWait();
     return false;
   });
   // Any other byte counts like silence.

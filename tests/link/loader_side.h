@@ -90,6 +90,8 @@ class ScriptedLoader {
   };
 
   std::string commandAnswer = "+";
+  // Answers to the first commands, in order, before commandAnswer takes over.
+  std::vector<std::string> firstCommandAnswers;
   std::string resyncAnswer = "+";
   std::uint64_t answerDelayMs = 0;
 
@@ -135,7 +137,8 @@ class ScriptedLoader {
     const std::uint8_t b = cipher.Decipher(frame->checkB);
     command.checkOk = a == check.a && b == check.b;
     commands.push_back(command);
-    Answer(port, commandAnswer);
+    const bool scripted = commands.size() <= firstCommandAnswers.size();
+    Answer(port, scripted ? firstCommandAnswers[commands.size() - 1] : commandAnswer);
   }
 
   void Answer(testkit::FakeSerialPort& port, const std::string& text) {

@@ -163,6 +163,63 @@ TEST(ISPexec, StopDuringTheWaitEndsItAndStillAsks) {
   EXPECT_EQ(rig.link.control().RemainingMs(), 0u);
 }
 
+// A stray byte (noise, a damaged reply) must not put the replies out of
+// step: the loader's own reply right behind it still answers the command,
+// and a re-synchronisation starts only once the line is silent, so every
+// later acknowledgement is the one its command earned. A second command
+// after each case shows that: it is acknowledged by its own "+", and no
+// reply is left over on the line.
+TEST(ISPexec, StrayByteDoesNotPutRepliesOutOfStep) {
+  struct Case {
+    const char* name;
+    std::string firstAnswer;
+    int plusAfterMs;  // the loader's "+", that long after the first answer; -1: none
+    std::size_t commands;
+    int resyncs;
+  };
+  const Case cases[] = {
+      {"noise just ahead of the +", "#+", -1, 1, 0},
+      {"noise, the + 60 ms behind it", "#", 60, 1, 0},
+      {"noise bursts ahead of the +", "#\x80#", 30, 1, 0},
+      {"a damaged reply and nothing behind it", "#", -1, 2, 1},
+      {"noise ahead of the refusal", "#?", -1, 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoaderRig rig(ImageClass::kC32);
+    rig.loader.firstCommandAnswers = {c.firstAnswer};
+    if (c.plusAfterMs >= 0) rig.port.DeliverAfter(c.plusAfterMs, Bytes("+"));
+    EXPECT_EQ(rig.link.ISPexec(kCommand, false), WaitEnd::kDone);
+    EXPECT_EQ(rig.loader.commands.size(), c.commands);
+    EXPECT_EQ(rig.loader.resyncs, c.resyncs);
+
+    EXPECT_EQ(rig.link.ISPexec({'F', 0x02}, false), WaitEnd::kDone);
+    EXPECT_EQ(rig.loader.commands.size(), c.commands + 1);
+    EXPECT_EQ(rig.loader.resyncs, c.resyncs);
+    rig.clock.AdvanceTo(rig.clock.Now() + 2000);
+    EXPECT_EQ(rig.port.Scheduled(), 0u) << "a reply left over on the line";
+    EXPECT_TRUE(rig.op.questions.empty());
+  }
+}
+
+// On a line that chatters without a pause the attempts still end, each no
+// later than its own wait would on a silent line.
+TEST(ISPexec, ChatteringLineKeepsEachAttemptWithinItsWait) {
+  LoaderRig rig(ImageClass::kA32);
+  rig.loader.commandAnswer.clear();
+  rig.loader.resyncAnswer.clear();
+  for (int t = 0; t <= 60000; t += 20) rig.port.DeliverAfter(t, Bytes("#"));
+  rig.op.answers = {false};
+  const auto start = rig.clock.Now();
+  EXPECT_EQ(rig.link.ISPexec(kCommand, false), WaitEnd::kAborted);
+
+  EXPECT_EQ(rig.loader.commands.size(), 4u);
+  EXPECT_EQ(rig.loader.resyncs, 3 * 4);
+  // Four waits of a second and twelve announcements of 1.2 s at most.
+  EXPECT_LE(rig.clock.Now() - start, 4 * 1000u + 12 * 1200u);
+  ASSERT_EQ(rig.op.questions.size(), 1u);
+}
+
 TEST(ISPexec, LongWaitFollowsTheClassTable) {
   struct Case {
     ImageClass imageClass;
