@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "device_chunks.h"
 #include "image_maker.h"
 #include "link/link.h"
 #include "link/port_list.h"
@@ -19,6 +20,7 @@
 #include "package_writer.h"
 #include "run/programming_run.h"
 #include "testkit/recording_events.h"
+#include "testkit/recording_port.h"
 #include "testkit/recording_progress.h"
 #include "testkit/scripted_operator.h"
 
@@ -80,13 +82,7 @@ class UpdaterFiles {
 
  private:
   std::string Write(std::uint8_t deviceType) const {
-    pack::ImageRequest request;
-    request.imageClass = ProgramClassOf(deviceType);
-    request.seed = 2;
-    request.header.kind = 3;
-    request.header.deviceType = deviceType;
-    request.header.version = "1.01";
-    request.header.text = "fuzz program";
+    const pack::ImageRequest request = ProgramRequest(deviceType, "1.01", 2);
     const PackageSettings settings;
     // Some bytes of program code with the package appended.
     std::vector<std::uint8_t> file(4096, 0x90);
@@ -129,50 +125,18 @@ class QuietWindow final : public RunWindow {
   Link& link_;
 };
 
-// Between the run and the device: notes when the run last read a byte.
-class SilenceWatch final : public SerialPort {
- public:
-  SilenceWatch(SerialPort& inner, testkit::VirtualClockHost& clock)
-      : inner_(inner), clock_(clock), lastHeard_(clock.Now()) {}
-
-  std::uint64_t LastHeard() const { return lastHeard_; }
-
-  std::vector<std::string> ListPorts() override { return inner_.ListPorts(); }
-  bool Open(const std::string& name, std::uint32_t baud, Parity parity) override {
-    return inner_.Open(name, baud, parity);
-  }
-  void Close() override { inner_.Close(); }
-  bool IsOpen() const override { return inner_.IsOpen(); }
-  bool ReadByte(std::uint8_t& b) override {
-    if (!inner_.ReadByte(b)) return false;
-    lastHeard_ = clock_.Now();
-    return true;
-  }
-  bool Write(const std::uint8_t* data, std::size_t count) override {
-    return inner_.Write(data, count);
-  }
-  void SetDtr(bool on) override { inner_.SetDtr(on); }
-  void SetRts(bool on) override { inner_.SetRts(on); }
-  bool Cts() override { return inner_.Cts(); }
-  bool WaitReadable(int ms) override { return inner_.WaitReadable(ms); }
-
- private:
-  SerialPort& inner_;
-  testkit::VirtualClockHost& clock_;
-  std::uint64_t lastHeard_;
-};
-
 // Presses Stop once the device has been silent long enough, unless the
 // run is writing, when the window offers no Stop and the run's own bounds
 // must end it; otherwise looks again when the silence would be long enough.
-void StopAfterSilence(testkit::VirtualClockHost& clock, const SilenceWatch& watch, Link& link) {
-  const std::uint64_t silenceEnds = watch.LastHeard() + kStopAfterSilenceMs;
+void StopAfterSilence(testkit::VirtualClockHost& clock, const std::uint64_t& lastHeard,
+                      Link& link) {
+  const std::uint64_t silenceEnds = lastHeard + kStopAfterSilenceMs;
   const std::uint64_t due = std::max(silenceEnds, clock.Now() + kStopAfterSilenceMs / 4);
-  clock.At(due, [&clock, &watch, &link] {
-    if (watch.LastHeard() + kStopAfterSilenceMs <= clock.Now() && !link.control().RunMustFinish()) {
+  clock.At(due, [&clock, &lastHeard, &link] {
+    if (lastHeard + kStopAfterSilenceMs <= clock.Now() && !link.control().RunMustFinish()) {
       link.control().Stop();
     } else {
-      StopAfterSilence(clock, watch, link);
+      StopAfterSilence(clock, lastHeard, link);
     }
   });
 }
@@ -213,6 +177,18 @@ ImageClass ProgramClassOf(std::uint8_t deviceType) {
   return classes[deviceType % classes.size()].id;
 }
 
+pack::ImageRequest ProgramRequest(std::uint8_t deviceType, const char* version,
+                                  std::uint32_t seed) {
+  pack::ImageRequest request;
+  request.imageClass = ProgramClassOf(deviceType);
+  request.seed = seed;
+  request.header.kind = 3;
+  request.header.deviceType = deviceType;
+  request.header.version = version;
+  request.header.text = "fuzz program";
+  return request;
+}
+
 ExitCode RunAgainstDevice(SerialPort& port, testkit::VirtualClockHost& clock,
                           const RunChoice& choice) {
   UpdaterFiles& updaters = Updaters();
@@ -222,7 +198,10 @@ ExitCode RunAgainstDevice(SerialPort& port, testkit::VirtualClockHost& clock,
   RunOperator op;
   for (int bit = 0; bit < 16; ++bit) op.answers.push_back(((choice.answers >> bit) & 1) != 0);
   testkit::RecordingProgress progress;
-  SilenceWatch watch{port, clock};
+  // Notes when the run last read a byte.
+  testkit::RecordingPort watch{port};
+  std::uint64_t lastHeard = clock.Now();
+  watch.afterRead = [&] { lastHeard = clock.Now(); };
   SerialLine line{watch, clock};
   line.SetChosenPort("COM1");
   Link link{line, clock, op, progress};
@@ -241,10 +220,21 @@ ExitCode RunAgainstDevice(SerialPort& port, testkit::VirtualClockHost& clock,
   RunContext context{session, program, programs, loader, link, ports, events, op, window};
   context.settings = &settings;
   context.limits = FuzzLimits();
-  StopAfterSilence(clock, watch, link);
+  StopAfterSilence(clock, lastHeard, link);
   Programowanie(context);
   line.RSdone();
   return session.exitCode;
+}
+
+ExitCode ReplayDeviceReplies(const std::uint8_t* data, std::size_t size) {
+  FuzzInput in(data, size);
+  const std::uint8_t typeIndex = in.Byte();
+  const std::uint8_t switches = in.Byte();
+  const auto choice = RunChoice::Read(typeIndex, switches, in.Word());
+  testkit::VirtualClockHost clock(kRunStartMs);
+  ChunkedDevicePort port(clock, in);
+  port.cts = choice.cts;
+  return RunAgainstDevice(port, clock, choice);
 }
 
 }  // namespace isp::fuzz

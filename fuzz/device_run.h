@@ -5,9 +5,11 @@
 // replies harness feeds the port from its input; the seed recorder puts a
 // simulated device there and keeps what it sends.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "image_maker.h"
 #include "package/image_class.h"
 #include "run/exit_code.h"
 #include "seams/serial_port.h"
@@ -35,6 +37,10 @@ struct RunChoice {
 // The class of the program the updater carries for a device type.
 ImageClass ProgramClassOf(std::uint8_t deviceType);
 
+// The program of that class for the type, of the version, its code made
+// from the seed: the updater carries one, the recorded devices hold another.
+pack::ImageRequest ProgramRequest(std::uint8_t deviceType, const char* version, std::uint32_t seed);
+
 // Clock readings start here, as on the simulator's rig: the run's cipher
 // state comes from the clock, so a recorded device's replies fit a replay
 // only when both start alike.
@@ -45,5 +51,10 @@ inline constexpr std::uint64_t kRunStartMs = 1000;
 // Returns the run's exit code.
 ExitCode RunAgainstDevice(SerialPort& port, testkit::VirtualClockHost& clock,
                           const RunChoice& choice);
+
+// The run that the device replies harness makes of an input: its first four
+// bytes are the choice (RunChoice::Bytes), the rest what the device sends,
+// in chunks.
+ExitCode ReplayDeviceReplies(const std::uint8_t* data, std::size_t size);
 
 }  // namespace isp::fuzz

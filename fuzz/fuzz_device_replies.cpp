@@ -10,13 +10,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > isp::fuzz::kInputMost) return -1;
-  isp::fuzz::FuzzInput in(data, size);
-  const std::uint8_t typeIndex = in.Byte();
-  const std::uint8_t switches = in.Byte();
-  const auto choice = isp::fuzz::RunChoice::Read(typeIndex, switches, in.Word());
-  isp::testkit::VirtualClockHost clock(isp::fuzz::kRunStartMs);
-  isp::fuzz::ChunkedDevicePort port(clock, in);
-  port.cts = choice.cts;
-  (void)isp::fuzz::RunAgainstDevice(port, clock, choice);
+  (void)isp::fuzz::ReplayDeviceReplies(data, size);
   return 0;
 }

@@ -3,6 +3,7 @@
 // simulated devices, the bytes the device sent kept as the
 // harness's chunks, each then replayed through the harness's port to show
 // that it reaches the same end. Usage: record_device_replies FOLDER
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -10,7 +11,6 @@
 #include <set>
 #include <string>
 #include <tuple>
-#include <variant>
 #include <vector>
 
 #include "device_chunks.h"
@@ -20,65 +20,48 @@
 #include "image_maker.h"
 #include "package/device_entry_table.h"
 #include "package/package_settings.h"
+#include "testkit/operator_prepares.h"
+#include "testkit/recording_port.h"
 
 namespace isp::fuzz {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Between the run and the simulated line: keeps every byte the run reads,
-// one chunk for each time the run waits for input, holding what it read
-// after that wait.
-class ChunkRecorder final : public SerialPort {
+// The harness's chunks made of what the run read: one chunk for each time
+// the run waits for input, holding what it read after that wait.
+class ChunkWriter {
  public:
-  explicit ChunkRecorder(SerialPort& inner) : inner_(inner) {}
-
   Bytes chunks;
 
-  std::vector<std::string> ListPorts() override { return inner_.ListPorts(); }
-  bool Open(const std::string& name, std::uint32_t baud, Parity parity) override {
-    return inner_.Open(name, baud, parity);
+  // The run is about to wait: what it read since the last wait ends that
+  // wait's chunk. Silent waits are counted and written before the next
+  // bytes, or at the end of the run.
+  void AtWait(const Bytes& readSoFar) {
+    Flush(readSoFar);
+    waited_ = true;
   }
-  void Close() override { inner_.Close(); }
-  bool IsOpen() const override { return inner_.IsOpen(); }
-  bool ReadByte(std::uint8_t& b) override {
-    if (!inner_.ReadByte(b)) return false;
-    pending_.push_back(b);
-    return true;
-  }
-  bool Write(const std::uint8_t* data, std::size_t count) override {
-    return inner_.Write(data, count);
-  }
-  void SetDtr(bool on) override { inner_.SetDtr(on); }
-  void SetRts(bool on) override { inner_.SetRts(on); }
-  bool Cts() override { return inner_.Cts(); }
-  bool WaitReadable(int ms) override {
-    if (ms > 0 && inner_.IsOpen()) {
-      Flush();
-      waited_ = true;
-    }
-    return inner_.WaitReadable(ms);
+  void Finish(const Bytes& readSoFar) {
+    Flush(readSoFar);
+    FlushSilence();
   }
 
-  // Ends the chunk of the last wait; silent waits are counted and written
-  // before the next bytes, or at the end of the run.
-  void Flush() {
+ private:
+  void Flush(const Bytes& readSoFar) {
     if (!waited_) return;
-    if (pending_.empty()) {
+    if (readSoFar.size() == taken_) {
       ++silentWaits_;
       return;
     }
     FlushSilence();
-    std::size_t at = 0;
     do {
-      const std::size_t n = std::min(kChunkMost, pending_.size() - at);
-      const bool goesOn = at + n < pending_.size();
+      const std::size_t n = std::min(kChunkMost, readSoFar.size() - taken_);
+      const bool goesOn = taken_ + n < readSoFar.size();
       chunks.push_back(static_cast<std::uint8_t>(n | (goesOn ? kChunkGoesOn : 0)));
-      chunks.insert(chunks.end(), pending_.begin() + static_cast<std::ptrdiff_t>(at),
-                    pending_.begin() + static_cast<std::ptrdiff_t>(at + n));
-      at += n;
-    } while (at < pending_.size());
-    pending_.clear();
+      chunks.insert(chunks.end(), readSoFar.begin() + static_cast<std::ptrdiff_t>(taken_),
+                    readSoFar.begin() + static_cast<std::ptrdiff_t>(taken_ + n));
+      taken_ += n;
+    } while (taken_ < readSoFar.size());
   }
 
   void FlushSilence() {
@@ -95,9 +78,7 @@ class ChunkRecorder final : public SerialPort {
     }
   }
 
- private:
-  SerialPort& inner_;
-  Bytes pending_;
+  std::size_t taken_ = 0;  // of the bytes read, those already in chunks
   bool waited_ = false;
   std::size_t silentWaits_ = 0;
 };
@@ -106,13 +87,7 @@ class ChunkRecorder final : public SerialPort {
 // that no loader update comes first, with distinct bytes in the loader's
 // own blocks.
 devsim::DeviceSetup OlderDevice(std::uint8_t deviceType) {
-  pack::ImageRequest request;
-  request.imageClass = ProgramClassOf(deviceType);
-  request.seed = 1;
-  request.header.kind = 3;
-  request.header.deviceType = deviceType;
-  request.header.version = "1.00";
-  request.header.text = "fuzz program";
+  const pack::ImageRequest request = ProgramRequest(deviceType, "1.00", 1);
   Bytes flash = pack::MakeImage(request, PackageSettings{});
   const ImageClassInfo& info = ClassInfo(request.imageClass);
   for (std::size_t i = 0; i < static_cast<std::size_t>(info.firstBlock) * kBlockSize; ++i) {
@@ -126,20 +101,6 @@ devsim::DeviceSetup OlderDevice(std::uint8_t deviceType) {
   return setup;
 }
 
-// What the operator does before the run: switches the device off and on in
-// restart mode; otherwise runs the service function where the application
-// waits for one, or switches it off and on where only that starts its loader.
-void OperatorPrepares(devsim::SimulatedLine& line, const DeviceEntry& row, bool restart) {
-  const auto* group = std::get_if<KeyGroupEntry>(&row.off.args);
-  if (restart) {
-    line.PowerCycle();
-  } else if (std::holds_alternative<ListenEntry>(row.off.args) || (group && group->challenge)) {
-    line.RunServiceFunction();
-  } else if (row.appListen.divisor == 0) {
-    line.PowerCycle();
-  }
-}
-
 struct Recording {
   ExitCode recorded;
   ExitCode replayed;
@@ -150,20 +111,18 @@ Recording Record(const RunChoice& choice) {
   testkit::VirtualClockHost clock(kRunStartMs);
   devsim::SimulatedDevice device(OlderDevice(choice.deviceType));
   devsim::SimulatedLine line(clock, device);
-  ChunkRecorder recorder(line);
-  OperatorPrepares(line, device.Row(), choice.restart);
+  testkit::RecordingPort recorder(line);
+  ChunkWriter writer;
+  recorder.beforeWait = [&](int ms) {
+    if (ms > 0 && recorder.IsOpen()) writer.AtWait(recorder.read);
+  };
+  testkit::OperatorPrepares(line, device.Row(), choice.restart);
   Recording result{};
   result.recorded = RunAgainstDevice(recorder, clock, choice);
-  recorder.Flush();
-  recorder.FlushSilence();
+  writer.Finish(recorder.read);
   result.seed = choice.Bytes();
-  result.seed.insert(result.seed.end(), recorder.chunks.begin(), recorder.chunks.end());
-
-  FuzzInput in(result.seed.data(), result.seed.size());
-  in.Bytes(4);
-  testkit::VirtualClockHost replayClock(kRunStartMs);
-  ChunkedDevicePort port(replayClock, in);
-  result.replayed = RunAgainstDevice(port, replayClock, choice);
+  result.seed.insert(result.seed.end(), writer.chunks.begin(), writer.chunks.end());
+  result.replayed = ReplayDeviceReplies(result.seed.data(), result.seed.size());
   return result;
 }
 

@@ -84,63 +84,59 @@ fi
 
 # The longest a case may take before it counts as hung.
 case_limit=150
-# The cases: class, device type, simulator fault ("-" for none, "killed"
-# for SIGKILL during the programming), seed, expected exit code.
-cases="
-A32  1  -                  1  6
-A32  1  silence=1          1  3
-A32  1  silence=40         1  4
-A32  1  lose=0.0001        11 6
-A32  1  corrupt=0.0001     12 6
-A32  1  noise=10000        13 6
-A32  1  refuse=2           1  6
-A32  1  slow-flash=100     1  6
-A32  1  verify-fail=1      1  6
-A32  1  usb-vanish=3       1  3
-A32  1  stay-in-app        1  3
-A32  1  killed             1  4
-B24  23 -                  1  6
-B24  23 silence=1          1  3
-B24  23 silence=40         1  4
-B24  23 lose=0.0001        21 6
-B24  23 corrupt=0.0001     22 6
-B24  23 noise=10000        23 6
-B24  23 refuse=2           1  6
-B24  23 slow-flash=100     1  6
-B24  23 verify-fail=1      1  6
-B24  23 usb-vanish=3       1  3
-B24  23 stay-in-app        1  3
-B24  23 killed             1  4
-C32  67 -                  1  6
-C32  67 silence=1          1  3
-C32  67 silence=60         1  4
-C32  67 lose=0.0001        31 6
-C32  67 corrupt=0.0001     32 6
-C32  67 noise=10000        33 6
-C32  67 refuse=2           1  6
-C32  67 slow-flash=100     1  6
+# The classes that meet every fault: class, device type, the block where
+# silence=N lands among the program's blocks, and the seeds of the random
+# faults (lose, corrupt, noise).
+classes="
+A32  1  40 11 12 13
+B24  23 40 21 22 23
+C32  67 60 31 32 33
+D512 35 40 41 44 43
+"
+# The faults each of them meets: simulator fault ("-" for none, "killed"
+# for SIGKILL during the programming), seed (a name from the class's
+# columns above for the random ones), expected exit code.
+faults="
+-                  1       6
+silence=1          1       3
+silence=BLOCK      1       4
+lose=0.0001        LOSE    6
+corrupt=0.0001     CORRUPT 6
+noise=10000        NOISE   6
+refuse=2           1       6
+slow-flash=100     1       6
+verify-fail=1      1       6
+usb-vanish=3       1       3
+stay-in-app        1       3
+killed             1       4
+"
+# Cases beyond those, in the same columns as the case lines: the option
+# bytes of C32, C28's option registers, and the seed that fails D512's
+# blank checks three times.
+extra_cases="
 C32  67 protected          1  6
 C32  67 wrong-options      1  6
-C32  67 verify-fail=1      1  6
-C32  67 usb-vanish=3       1  3
-C32  67 stay-in-app        1  3
-C32  67 killed             1  4
 C28  67 -                  1  6
 C28  67 wrong-options      1  3
-D512 35 -                  1  6
-D512 35 silence=1          1  3
-D512 35 silence=40         1  4
-D512 35 lose=0.0001        41 6
-D512 35 corrupt=0.0001     44 6
 D512 35 corrupt=0.0001     42 4
-D512 35 noise=10000        43 6
-D512 35 refuse=2           1  6
-D512 35 slow-flash=100     1  6
-D512 35 verify-fail=1      1  6
-D512 35 usb-vanish=3       1  3
-D512 35 stay-in-app        1  3
-D512 35 killed             1  4
 "
+# The case lines: class, device type, fault, seed, expected exit code.
+cases=$(
+  for class in A32 B24 C32 C28 D512; do
+    read -r _ type block lose corrupt noise < <(grep "^$class " <<<"$classes") || true
+    if [ -n "${type:-}" ]; then
+      grep -v '^\s*$' <<<"$faults" | while read -r fault seed expected; do
+        fault=${fault/BLOCK/$block}
+        seed=${seed/LOSE/$lose}
+        seed=${seed/CORRUPT/$corrupt}
+        seed=${seed/NOISE/$noise}
+        printf '%-4s %-2s %-18s %-2s %s\n' "$class" "$type" "$fault" "$seed" "$expected"
+      done
+    fi
+    grep "^$class " <<<"$extra_cases"
+    type=
+  done
+)
 
 # The program area of each class in 128-byte blocks, and its first block
 # written by the run (the blocks below hold the loader).

@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <string_view>
-#include <variant>
 
 #include "common/protocol_constants.h"
-#include "package/device_entry_table.h"
 #include "package/image_class.h"
+#include "testkit/operator_prepares.h"
 
 namespace isp::devsim::integration {
 
@@ -47,15 +46,7 @@ SimulatedRig::SimulatedRig(DeviceSetup setup, const LineFaults& faults)
 }
 
 void OperatorPrepares(SimulatedRig& rig, bool restartMode) {
-  const DeviceEntry& row = rig.device.Row();
-  const auto* group = std::get_if<KeyGroupEntry>(&row.off.args);
-  if (restartMode) {
-    rig.port.PowerCycle();
-  } else if (std::holds_alternative<ListenEntry>(row.off.args) || (group && group->challenge)) {
-    rig.port.RunServiceFunction();
-  } else if (row.appListen.divisor == 0) {
-    rig.port.PowerCycle();
-  }
+  testkit::OperatorPrepares(rig.port, rig.device.Row(), restartMode);
 }
 
 void EnterAfterPowerCycle(SimulatedRig& rig) {

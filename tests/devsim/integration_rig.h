@@ -16,6 +16,7 @@
 #include "link/serial_line.h"
 #include "package/image_class.h"
 #include "run/entry/entry_dispatch.h"
+#include "testkit/recording_port.h"
 #include "testkit/recording_progress.h"
 #include "testkit/scripted_operator.h"
 #include "testkit/virtual_clock_host.h"
@@ -23,38 +24,7 @@
 
 namespace isp::devsim::integration {
 
-// A port between the link and the line that remembers every byte that went
-// out and every byte that came in.
-class RecordingPort final : public SerialPort {
- public:
-  explicit RecordingPort(SerialPort& inner) : inner_(inner) {}
-
-  std::vector<std::uint8_t> written;
-  std::vector<std::uint8_t> read;
-
-  std::vector<std::string> ListPorts() override { return inner_.ListPorts(); }
-  bool Open(const std::string& name, std::uint32_t baud, Parity parity) override {
-    return inner_.Open(name, baud, parity);
-  }
-  void Close() override { inner_.Close(); }
-  bool IsOpen() const override { return inner_.IsOpen(); }
-  bool ReadByte(std::uint8_t& b) override {
-    if (!inner_.ReadByte(b)) return false;
-    read.push_back(b);
-    return true;
-  }
-  bool Write(const std::uint8_t* data, std::size_t count) override {
-    written.insert(written.end(), data, data + count);
-    return inner_.Write(data, count);
-  }
-  void SetDtr(bool on) override { inner_.SetDtr(on); }
-  void SetRts(bool on) override { inner_.SetRts(on); }
-  bool Cts() override { return inner_.Cts(); }
-  bool WaitReadable(int ms) override { return inner_.WaitReadable(ms); }
-
- private:
-  SerialPort& inner_;
-};
+using testkit::RecordingPort;
 
 // A loader configuration of the class for a device of the type.
 DeviceSetup SetupFor(std::uint8_t deviceType, ImageClass imageClass);
@@ -79,10 +49,7 @@ using isp::ReadyExchange;
 inline bool AwaitPrompt(Link& link) {
   return isp::AwaitPrompt(link, EntryOptions::kPromptWaitMs) == WaitEnd::kDone;
 }
-// What the operator does before an entry: switches the device off and on in
-// restart mode; otherwise runs the service function where the application
-// waits for one, or switches the device off and on where only that starts
-// its loader (the entry then talks to it).
+// What the operator does before an entry (testkit::OperatorPrepares).
 void OperatorPrepares(SimulatedRig& rig, bool restartMode);
 // Switched on in restart mode, the loader prompts at its restart speed: the
 // port goes there, the prompt and the ready text come, the cipher is
