@@ -19,6 +19,8 @@
 #
 # Usage: scripts/fault-matrix.sh [BUILD_DIR]    (or $BUILD_DIR; default build)
 #        FAULT_MATRIX_FILTER=REGEX runs only the cases whose line matches.
+#        FAULT_MATRIX_EXTRA="CLASS TYPE FAULT SEED EXPECTED" adds case lines
+#        (one per line, classes of the table below).
 #
 # Expected codes:
 #   clean            6: written and verified.
@@ -36,7 +38,9 @@
 #                    designed; at 0.0003 some seeds get there. Seed 42 does
 #                    at 0.0001 for D512: its draws damage a "." in each of
 #                    the first three blank checks, so that row expects 4.
-#   noise            6: stray bytes fail an attempt or a reply like damage does.
+#   noise            6: an attempt that hears a stray byte listens on for the
+#                    loader's "+" behind it; a reply that a stray byte spoils
+#                    is read again.
 #                    A signature of the table classes (B24, C32) has no check
 #                    of its own, so a burst during the verification fails it
 #                    and the cycle is written again; bursts seconds apart on
@@ -133,7 +137,8 @@ cases=$(
         printf '%-4s %-2s %-18s %-2s %s\n' "$class" "$type" "$fault" "$seed" "$expected"
       done
     fi
-    grep "^$class " <<<"$extra_cases"
+    grep "^$class " <<<"$extra_cases${FAULT_MATRIX_EXTRA:+
+$FAULT_MATRIX_EXTRA}"
     type=
   done
 )
