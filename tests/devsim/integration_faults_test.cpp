@@ -3,6 +3,7 @@
 // the line: silence, an application that never hands over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "devsim/integration_entry.h"
@@ -19,6 +20,9 @@ struct NoisyRun {
   std::size_t questions;
   bool allAcknowledged;
   bool inStep;
+  // "+" still on the line after the last command: replies to commands that
+  // the tool took an earlier reply for.
+  std::size_t repliesLeftOver;
 };
 
 // Two hundred commands over a faulty line; the operator always tries again.
@@ -41,15 +45,17 @@ NoisyRun RunOver(const LineFaults& faults) {
     }
   }
   // The last frame may still be on its way when a late "+" of an earlier
-  // attempt already satisfied the tool: let the line settle.
-  rig.line.RSclear(500);
+  // attempt already satisfied the tool: let the line settle, and keep what
+  // comes.
+  const std::string leftOver = ReadBytes(rig.link, 256, 700);
   const auto& f = rig.port.Wire().Faults();
   return {f.Lost(),
           f.Damaged(),
           f.NoiseBytes(),
           rig.op.questions.size(),
           entered && acknowledged == 200,
-          rig.device.Loader().CipherState() == rig.link.cipher.state};
+          rig.device.Loader().CipherState() == rig.link.cipher.state,
+          static_cast<std::size_t>(std::count(leftOver.begin(), leftOver.end(), '+'))};
 }
 
 TEST(IntegrationFaults, LostAndDamagedCharactersAreRetriedUntilAcknowledged) {
@@ -81,6 +87,7 @@ TEST(IntegrationFaults, NoiseIsSurvived) {
   EXPECT_GT(run.noise, 10u);
   EXPECT_TRUE(run.allAcknowledged);
   EXPECT_TRUE(run.inStep);
+  EXPECT_EQ(run.repliesLeftOver, 0u);
 }
 
 // The port disappears once the loader has accepted its third command: the
