@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "common/hex_text.h"
 #include "common/protocol_constants.h"
@@ -119,31 +120,20 @@ WaitEnd Link::AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::str
   // loader's own reply may be right behind it. Ending the attempt there would
   // leave that reply on the line for the re-synchronisation to take as its
   // answer, and every later reply would be read one late. So the wait listens
-  // on until the line has been silent for a moment, never past its own end.
-  bool heardStrayByte = false;
-  std::uint32_t leftOfWaitMs = 0;
-  std::uint32_t armedMs = 0;
-  const auto listenPastStrayByte = [&] {
-    if (heardStrayByte) {
-      leftOfWaitMs -= std::min(leftOfWaitMs, armedMs - control_.RemainingMs());
-    } else {
-      leftOfWaitMs = control_.RemainingMs();
-    }
-    heardStrayByte = true;
-    armedMs = std::min(leftOfWaitMs, RunControl::kWaitFloorMs + kStrayByteGraceMs);
-    if (armedMs < RunControl::kWaitFloorMs) return false;
-    control_.Arm(armedMs);
-    return true;
-  };
+  // on until the line has been silent for a moment; the countdown stays the
+  // wait's own, so never past its end.
+  std::optional<std::uint32_t> strayByteAt;
   std::uint8_t reply = 0;
   const WaitEnd end = WaitUntil([&] {
     if (ISPread(reply)) {
       heard += " 0x" + ByteToHex(reply).str();
-      return reply == kAcknowledge || reply == kRefusal || !listenPastStrayByte();
+      if (reply == kAcknowledge || reply == kRefusal) return true;
+      strayByteAt = host_.TickCount();
+      return false;
     }
-    // Shown only while the wait goes on, and only while its countdown is the
-    // wait's own.
-    if (!heardStrayByte && control_.AboveFloor()) showProgressOfWait();
+    if (strayByteAt && host_.TickCount() - *strayByteAt >= kStrayByteGraceMs) return true;
+    // Shown only while the wait goes on.
+    if (control_.AboveFloor()) showProgressOfWait();
     return false;
   });
   // Any other byte counts like silence.
