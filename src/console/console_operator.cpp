@@ -22,7 +22,8 @@ std::optional<std::string> ConsoleOperator::ReadAnswer() {
   if (!std::getline(in_, line)) {
     // An interrupted read leaves the stream usable for the next question.
     in_.clear();
-    out_ << "\n";
+    out_ << "\n" << std::flush;
+    if (onInterruptedRead_) onInterruptedRead_();
     return std::nullopt;
   }
   const auto first = line.find_first_not_of(" \t\r");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -36,6 +37,14 @@ class ConsoleOperator final : public Operator {
   std::optional<PortChoice> ChoosePort(const PortRequest& request) override;
   std::optional<std::uint8_t> ChooseCardAddress(std::uint8_t preselected) override;
 
+  // Called when a read for an answer ends without one (a signal interrupted
+  // it, or the input ended), before the question is taken as answered No:
+  // a request to end the program that interrupted it is acted on first, so
+  // that the run knows the "No" is nobody's answer.
+  void SetOnInterruptedRead(std::function<void()> onInterruptedRead) {
+    onInterruptedRead_ = std::move(onInterruptedRead);
+  }
+
  private:
   // One line of input, blanks around it removed; nothing at the end of the
   // input or when reading was interrupted.
@@ -48,6 +57,7 @@ class ConsoleOperator final : public Operator {
   std::ostream& out_;
   ConsoleStatus& status_;
   ConsoleAnswers answers_;
+  std::function<void()> onInterruptedRead_;
 };
 
 }  // namespace isp

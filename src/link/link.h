@@ -43,9 +43,9 @@ class Link {
 
   TransmitCipher cipher;
 
-  // Where nobody can press Stop (an automatic run), the answers to "Error -
-  // try again ?" come from a policy and a line may never fall quiet: these
-  // bound what would otherwise repeat for ever. None: an operator decides.
+  // Where nobody answers (an automatic run, the answering policy of --yes),
+  // the answers to "Error - try again ?" come from a policy and a line may
+  // never fall quiet: these bound what would otherwise repeat for ever.
   struct UnattendedBounds {
     // Yes answers to the retry question within one command; the next
     // failure ends the command as a No would.
@@ -53,7 +53,11 @@ class Link {
     // The longest ISPquiet waits for its second of silence.
     std::uint32_t quietWaitMs = 30000;
   };
-  std::optional<UnattendedBounds> unattended;
+  UnattendedBounds bounds;
+  // Nobody answers this run's questions: the bounds apply. Unset, an
+  // operator decides, until the program is asked to end (see RunControl).
+  bool unattended = false;
+  bool Unattended() const { return unattended || control_.EndRequested(); }
   // The bound that ended a command or a wait, for the run to report: how
   // many of what (named for one and for many). None while no bound was reached.
   struct ReachedBound {
@@ -140,10 +144,10 @@ class Link {
  private:
   // Up to four attempts of one command; timed out when none was acknowledged.
   WaitEnd SendCycle(const ShortStr& cmd, bool longWait, std::string& errorText);
-  // Waits for the loader's reply to a command, done when it is "+"; a "?"
-  // fails it at once, a stray byte once the line has been silent for a
-  // moment after it. Every byte heard is added to `heard` for the retry
-  // question.
+  // Waits for the loader's reply to a command: done when a "+" comes, timed
+  // out at the end of the wait. Any other byte ("?" too) may be noise ahead
+  // of a late "+", so it does not end the wait. Every byte heard is added to
+  // `heard` for the retry question.
   WaitEnd AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::string& heard);
 
   SerialLine& line_;

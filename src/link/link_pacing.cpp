@@ -25,8 +25,11 @@ void Link::TimeSlice() {
     host_.ProcessMessages();
     // Sleeps until the slice ends, unless a byte or a message for the window
     // comes first: a wait wakes about twenty times a second for its countdown
-    // and at once for what it waits on.
-    line_.AwaitInput(static_cast<int>(kSliceMinMs - elapsed));
+    // and at once for what it waits on. A decoded hex frame puts its whole
+    // payload into the ring at once while the port itself is empty: the wait
+    // takes those bytes without sleeping, or a long reply would trickle out
+    // a byte or two per slice and outlast its wait.
+    if (receive_.Empty()) line_.AwaitInput(static_cast<int>(kSliceMinMs - elapsed));
     return;
   }
   control_.CountDown(elapsed);

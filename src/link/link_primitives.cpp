@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <optional>
 
 #include "common/hex_text.h"
 #include "common/protocol_constants.h"
@@ -19,10 +18,6 @@ constexpr std::uint32_t kResyncWaitMs = 1200;
 constexpr std::uint32_t kQuietMs = 1200;
 constexpr std::uint32_t kGatewaySettleMs = 125;
 constexpr std::uint8_t kAcknowledge = '+';
-// The loader's whole answer to a frame it could not take.
-constexpr std::uint8_t kRefusal = '?';
-// How long a wait listens on after a stray byte for the loader's own reply.
-constexpr std::uint32_t kStrayByteGraceMs = 100;
 
 constexpr int kResyncPreambles = 3;
 
@@ -75,17 +70,22 @@ WaitEnd Link::ISPexec(const ShortStr& cmd, bool longWait) {
   for (int answers = 0;; ++answers) {
     std::string errorText = "Errors:";
     if (SendCycle(cmd, longWait, errorText) == WaitEnd::kDone) return WaitEnd::kDone;
-    const bool outOfAnswers = unattended && answers >= unattended->retryAnswers;
+    const bool outOfAnswers = Unattended() && answers >= bounds.retryAnswers;
     // Asked also when Stop ended the attempts; the answer then only decides
-    // whether the run counts as stopped.
+    // whether the run counts as stopped. Once the program is ending nobody
+    // is asked: the answer is Yes until the bound, so that a run that must
+    // finish (writing, restarting) gets every chance the bounds give it. The
+    // same holds for a question that the end request closed.
     if (outOfAnswers) {
       // A failure the run reports by its bound, not a stop by the operator,
       // and no time-out either.
       boundReached = {static_cast<std::uint32_t>(answers), kRetryAnswerBound, kRetryAnswersBound};
       control_.Disarm();
       control_.Abort();
-    } else if (!operator_.AskUser(RetryQuestion(target.imageClass, errorText),
-                                  AskKind::kConfirmation)) {
+    } else if (!control_.EndRequested() &&
+               !operator_.AskUser(RetryQuestion(target.imageClass, errorText),
+                                  AskKind::kConfirmation) &&
+               !control_.EndRequested()) {
       control_.Stop();
     }
     // Stale replies must not satisfy the next attempt.
@@ -116,28 +116,22 @@ WaitEnd Link::AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::str
   };
   control_.Arm(waitMs);
   showProgressOfWait();
-  // A byte that is neither "+" nor "?" is noise or a damaged reply, and the
-  // loader's own reply may be right behind it. Ending the attempt there would
-  // leave that reply on the line for the re-synchronisation to take as its
-  // answer, and every later reply would be read one late. So the wait listens
-  // on until the line has been silent for a moment; the countdown stays the
-  // wait's own, so never past its end.
-  std::optional<std::uint32_t> strayByteAt;
+  // Only the loader's "+" ends the attempt before its wait does. Any other
+  // byte, a "?" included, may be noise with the loader's own reply still to
+  // come: an erase or a block write answers seconds later. Ending the attempt
+  // there would leave that "+" on the line for the re-synchronisation to take
+  // as its answer, and every later reply would be read one late. So the wait
+  // listens on to its own end, which is also how long the loader may take.
   std::uint8_t reply = 0;
-  const WaitEnd end = WaitUntil([&] {
+  return WaitUntil([&] {
     if (ISPread(reply)) {
       heard += " 0x" + ByteToHex(reply).str();
-      if (reply == kAcknowledge || reply == kRefusal) return true;
-      strayByteAt = host_.TickCount();
-      return false;
+      if (reply == kAcknowledge) return true;
     }
-    if (strayByteAt && host_.TickCount() - *strayByteAt >= kStrayByteGraceMs) return true;
     // Shown only while the wait goes on.
     if (control_.AboveFloor()) showProgressOfWait();
     return false;
   });
-  // Any other byte counts like silence.
-  return end == WaitEnd::kDone && reply != kAcknowledge ? WaitEnd::kTimedOut : end;
 }
 
 WaitEnd Link::ISPresync() {
@@ -179,8 +173,8 @@ WaitEnd Link::ISPquiet() {
   const WaitEnd end = WaitUntil(kQuietMs, [&] {
     std::uint8_t discarded = 0;
     if (ISPread(discarded)) control_.Arm(kQuietMs);
-    if (unattended && host_.TickCount() - start >= unattended->quietWaitMs) {
-      boundReached = {unattended->quietWaitMs, kQuietWaitBound, kQuietWaitBound};
+    if (Unattended() && host_.TickCount() - start >= bounds.quietWaitMs) {
+      boundReached = {bounds.quietWaitMs, kQuietWaitBound, kQuietWaitBound};
       control_.RunOut();
     }
     return false;

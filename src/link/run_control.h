@@ -73,11 +73,20 @@ class RunControl {
   // restarted: it must go on to its end.
   bool RunMustFinish() const;
 
+  // --- the end of the program ---
+  // The program was asked to end (Ctrl+C, a signal, the window closed) while
+  // a run had to go on to its end: from now on nobody answers its questions.
+  // A question that was open then was closed by the request, and its "No" is
+  // not an operator's; the run answers by its unattended bounds instead.
+  void NoteEndRequest() { endRequested_ = true; }
+  bool EndRequested() const { return endRequested_; }
+
  private:
   std::uint32_t countdownMs_ = 0;
   bool aborted_ = false;
   bool stopped_ = false;
   RunPhase phase_ = RunPhase::kIdle;
+  bool endRequested_ = false;
 };
 
 }  // namespace isp

@@ -59,7 +59,8 @@ EndSequenceEnd EndSequence(RunContext& c, RunState& s) {
     events.Outcome(Verdict::kSuccess, "program successfully updated");
 
     if (OffersDefaults(c.program)) {
-      if (!session.autoDefault && !session.autoMode) {
+      // Nobody is asked once the program is ending: the settings stay.
+      if (!session.autoDefault && !session.autoMode && !link.control().EndRequested()) {
         c.window.ShowTaskbarButton();
         if (c.op.AskUser("Restore default settings ?", AskKind::kConfirmation)) {
           session.autoDefault = true;

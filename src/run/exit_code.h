@@ -9,14 +9,17 @@ namespace isp {
 // The process exit code: the outcome of the last programming run, through
 // which a production script learns what happened. Each run overwrites it.
 enum class ExitCode : int {
-  kNoRun = 0,           // no run has set an outcome since start
-  kNoProgram = 1,       // no usable program in the package, or none to load
-  kPortFailed = 2,      // the port did not open
-  kNothingWritten = 3,  // the device was not reached, or the run ended before comparing
-  kNotCompleted = 4,    // the device's program differs; the update was declined, failed or stopped
-  kSame = 5,            // the device already holds the same program; nothing written
-  kWritten = 6,         // written and verified
-  kUsageError = 64,     // a command line, settings file or log file that cannot be used
+  kNoRun = 0,       // no run has set an outcome since start
+  kNoProgram = 1,   // no usable program in the package, or none to load
+  kPortFailed = 2,  // the port did not open
+  // The program was not written: the device was not reached, or the run
+  // ended before comparing (also the second pass after an ISP-module update
+  // that was written: the update stays, the program was not written).
+  kNothingWritten = 3,
+  kNotCompleted = 4,  // the device's program differs; the update was declined, failed or stopped
+  kSame = 5,          // the device already holds the same program; nothing written
+  kWritten = 6,       // written and verified
+  kUsageError = 64,   // a command line, settings file or log file that cannot be used
 };
 
 constexpr int Code(ExitCode code) {
@@ -34,7 +37,8 @@ constexpr std::string_view Meaning(ExitCode code) {
       "no run set an outcome",
       "no usable program",
       "the port did not open",
-      "nothing was written: the device was not reached, or the run ended before comparing",
+      "the program was not written: the device was not reached, or the run ended before "
+      "comparing",
       "the update was not completed",
       "the device already holds this program",
       "the program was written and verified",

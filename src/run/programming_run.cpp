@@ -42,10 +42,8 @@ class ProgrammingRun {
     c_.window.AllDisable(session_.autoMode);
     link_.control().EnterPhase(RunPhase::kBeforeWriting);
     session_.contactFlag = false;
-    link_.unattended.reset();
-    if (session_.autoMode) {
-      link_.unattended = Link::UnattendedBounds{c_.limits.retryAnswers, c_.limits.quietWaitMs};
-    }
+    link_.bounds = {c_.limits.retryAnswers, c_.limits.quietWaitMs};
+    link_.unattended = session_.autoMode || session_.answersYes;
     link_.boundReached.reset();
     int optionRestarts = 0;
     for (;;) {

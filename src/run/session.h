@@ -25,6 +25,9 @@ struct Session {
   bool restartArgument = false;
   // Somebody asked the application to end; it does so when the run is over.
   bool endRequested = false;
+  // --yes: the answering policy says Yes to every question, so nobody
+  // answers and the unattended bounds apply, as in automation.
+  bool answersYes = false;
 
   // The device's ISP loader answered in the last run.
   bool contactFlag = false;

@@ -93,7 +93,16 @@ class WriteCycleRun {
     int passes = 0;
     for (;;) {
       if (passes >= c_.limits.writePasses) {
-        if (c_.session.autoMode || !c_.op.AskUser("Error - try again ?", AskKind::kConfirmation)) {
+        // An operator decides whether to go on. Where nobody answers
+        // (automation, --yes, the program ending) the bound ends the run,
+        // also when an end request closed the question.
+        const bool goOn = !link_.Unattended() &&
+                          c_.op.AskUser("Error - try again ?", AskKind::kConfirmation) &&
+                          !link_.Unattended();
+        if (!goOn) {
+          if (link_.Unattended()) {
+            link_.boundReached = {static_cast<std::uint32_t>(passes), "write pass", "write passes"};
+          }
           link_.control().Stop();
           return WriteEnd::kEndRun;
         }

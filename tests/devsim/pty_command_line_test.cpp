@@ -47,6 +47,10 @@ TEST(PtyCommandLine, FaultsSwitchOnWhereTheyBelong) {
        [](const ServedDevice& s) { return s.device.loader.faults.wrongSignaturePasses == 2; }},
       {"usb-vanish=5", [](const ServedDevice& s) { return s.line.vanishAfterCommands == 5; }},
       {"stay-in-app", [](const ServedDevice& s) { return s.device.app.neverLeavesApplication; }},
+      {"deaf=4",
+       [](const ServedDevice& s) { return s.device.loader.faults.deafAfterBlockWrites == 4; }},
+      {"deaf-for=1500",
+       [](const ServedDevice& s) { return s.device.loader.faults.deafForMs == 1500; }},
   };
   const ServedDevice plain = Served({});
   for (const Case& c : cases) {

@@ -92,9 +92,10 @@ TEST_F(ConsoleExitCodes, DeviceThatDoesNotAnswer) {
     const std::string& step = lines[lines.size() - 2];
     EXPECT_EQ(step.rfind(silence.unanswered, 0), 0u) << result.out;
     EXPECT_EQ(step.back(), '?') << result.out;
-    EXPECT_EQ(lines.back(),
-              "Exit code 3: nothing was written: the device was not reached, or the run ended "
-              "before comparing");
+    EXPECT_EQ(
+        lines.back(),
+        "Exit code 3: the program was not written: the device was not reached, or the run ended "
+        "before comparing");
     EXPECT_EQ(devsim.Stop(SIGINT, 10000), 0) << devsim.Errors();
   }
 }

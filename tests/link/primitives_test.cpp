@@ -130,7 +130,8 @@ TEST(ISPexec, UnattendedYesAnswersAreBounded) {
     SCOPED_TRACE(unattended ? "unattended" : "operator");
     LoaderRig rig(ImageClass::kA32);
     rig.loader.commandAnswer.clear();
-    if (unattended) rig.link.unattended = Link::UnattendedBounds{.retryAnswers = 2};
+    rig.link.bounds = {.retryAnswers = 2};
+    rig.link.unattended = unattended;
     rig.op.unscriptedAnswer = true;
     // The operator gives in at the sixth question.
     rig.op.answers = {true, true, true, true, true, false};
@@ -163,10 +164,11 @@ TEST(ISPexec, StopDuringTheWaitEndsItAndStillAsks) {
   EXPECT_EQ(rig.link.control().RemainingMs(), 0u);
 }
 
-// A stray byte (noise, a damaged reply) must not put the replies out of
-// step: the loader's own reply right behind it still answers the command,
-// and a re-synchronisation starts only once the line is silent, so every
-// later acknowledgement is the one its command earned. A second command
+// A stray byte (noise, a damaged reply, a "?" that is noise) must not put
+// the replies out of step: the loader's own reply behind it, however late
+// within the wait, still answers the command, and a re-synchronisation
+// starts only once the wait is over, so every later acknowledgement is the
+// one its command earned. A second command
 // after each case shows that: it is acknowledged by its own "+", and no
 // reply is left over on the line.
 TEST(ISPexec, StrayByteDoesNotPutRepliesOutOfStep) {
@@ -176,20 +178,26 @@ TEST(ISPexec, StrayByteDoesNotPutRepliesOutOfStep) {
     int plusAfterMs;  // the loader's "+", that long after the first answer; -1: none
     std::size_t commands;
     int resyncs;
+    bool longWait = false;  // an erase: the loader answers seconds later
   };
   const Case cases[] = {
       {"noise just ahead of the +", "#+", -1, 1, 0},
       {"noise, the + 60 ms behind it", "#", 60, 1, 0},
       {"noise bursts ahead of the +", "#\x80#", 30, 1, 0},
+      {"noise, the + 700 ms behind it", "#", 700, 1, 0},
+      {"a stray ?, the + 600 ms behind it", "?", 600, 1, 0},
+      {"noise early in an erase, its + 5 s later", "#", 5000, 1, 0, true},
+      {"a stray ? early in an erase, its + 8 s later", "?", 8000, 1, 0, true},
       {"a damaged reply and nothing behind it", "#", -1, 2, 1},
       {"noise ahead of the refusal", "#?", -1, 2, 1},
+      {"a refusal", "?", -1, 2, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LoaderRig rig(ImageClass::kC32);
     rig.loader.firstCommandAnswers = {c.firstAnswer};
     if (c.plusAfterMs >= 0) rig.port.DeliverAfter(c.plusAfterMs, Bytes("+"));
-    EXPECT_EQ(rig.link.ISPexec(kCommand, false), WaitEnd::kDone);
+    EXPECT_EQ(rig.link.ISPexec(kCommand, c.longWait), WaitEnd::kDone);
     EXPECT_EQ(rig.loader.commands.size(), c.commands);
     EXPECT_EQ(rig.loader.resyncs, c.resyncs);
 
@@ -359,7 +367,8 @@ TEST(ISPquiet, LineThatNeverFallsQuietIsBoundedUnattended) {
     SCOPED_TRACE(unattended ? "unattended" : "operator");
     LoaderRig rig(ImageClass::kA32);
     for (int t = 0; t <= 60000; t += 100) rig.port.DeliverAfter(t, Bytes("."));
-    if (unattended) rig.link.unattended = Link::UnattendedBounds{.quietWaitMs = kBoundMs};
+    rig.link.bounds = {.quietWaitMs = kBoundMs};
+    rig.link.unattended = unattended;
     const auto start = rig.clock.Now();
     rig.clock.At(start + 50000, [&rig] { rig.link.control().Stop(); });
     EXPECT_EQ(rig.link.ISPquiet(), WaitEnd::kAborted);

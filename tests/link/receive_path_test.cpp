@@ -101,6 +101,32 @@ TEST(HexFrameReceive, DeliversOnlyThePayloadOfGoodFrames) {
   EXPECT_EQ(Received(86, good), Bytes({0x1A, 0x2B}));
 }
 
+// A decoded frame puts its whole payload into the ring at once while the
+// port is empty: a wait must take those bytes without sleeping between them,
+// or a long reply would trickle out a byte or two per slice and outlast the
+// wait it came in. Here the loader's longest reply, already on the line, is
+// read byte by byte under the short wait of 1200 ms.
+TEST(HexFrameReceive, DecodedPayloadIsTakenWithoutWaitingForThePort) {
+  for (const std::uint8_t type : {24, 86}) {
+    testkit::LinkRig rig;
+    rig.link.target.deviceType = type;
+    std::vector<std::uint8_t> reply(255);
+    for (std::size_t i = 0; i < reply.size(); ++i) reply[i] = static_cast<std::uint8_t>(i * 13);
+    rig.port.Deliver(DeviceFrame("0FF", HexDigits(reply)));
+    std::vector<std::uint8_t> got;
+    rig.link.control().Arm(1200);
+    std::uint8_t b = 0;
+    // The frame's own characters take their time; the payload takes none.
+    std::uint64_t firstPayloadAt = 0;
+    while (got.size() < reply.size() && rig.link.WaitForByte(b) == WaitEnd::kDone) {
+      if (got.empty()) firstPayloadAt = rig.clock.Now();
+      got.push_back(b);
+    }
+    EXPECT_EQ(got, reply) << "type " << int{type};
+    EXPECT_LT(rig.clock.Now() - firstPayloadAt, 50u) << "type " << int{type};
+  }
+}
+
 TEST(HexFrameReceive, FrameTooLongForTheBufferIsNeverDecoded) {
   // 0x00 "fl" + a length field for 600 bytes: 1209 bytes, more than the buffer holds.
   std::vector<std::uint8_t> payload(600, 0x11);

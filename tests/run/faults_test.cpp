@@ -25,8 +25,9 @@ constexpr char kUnprotectRestart[] = "Programming must restart in order to unpro
 constexpr char kTryAgain[] = "Error - try again ?";
 
 // kAutoSaysYes: an automatic run whose questions the answering policy
-// (--yes) answers Yes.
-enum class Mode { kAuto, kFullAuto, kOperatorSaysYes, kAutoSaysYes };
+// (--yes) answers Yes; kYesWithoutKeyword: the same policy on a run started
+// without an automation keyword, where nobody answers either.
+enum class Mode { kAuto, kFullAuto, kOperatorSaysYes, kAutoSaysYes, kYesWithoutKeyword };
 
 struct FaultCase {
   const char* name;
@@ -77,6 +78,9 @@ const FaultCase kCases[] = {
   {.name = "SilenceAtEraseAnsweredYes", .mode = Mode::kAutoSaysYes, .silentFrom = "Erasing",
    .exitCode = 4, .questions = {kTryAgain, kTryAgain, kTryAgain},
    .gaveUp = "Gave up after 3 Yes answers to \"Error - try again ?\""},
+  {.name = "SilenceAtEraseYesWithoutKeyword", .mode = Mode::kYesWithoutKeyword,
+   .silentFrom = "Erasing", .exitCode = 4, .questions = {kTryAgain, kTryAgain, kTryAgain},
+   .gaveUp = "Gave up after 3 Yes answers to \"Error - try again ?\""},
   {.name = "SilenceAtBlankCheck", .silentFrom = "Blank checking", .silentOffset = 1,
    .exitCode = 4, .questions = {kTryAgain}},
   {.name = "SilenceAtABlockWrite", .silentFrom = "Programming", .silentOffset = 5,
@@ -108,9 +112,12 @@ const FaultCase kCases[] = {
   {.name = "WrongOptionRegistersB248OldLoader", .imageClass = ImageClass::kB248,
    .optionRegisters = kWrongOuterRegisters},
   {.name = "VerificationFailsOnce", .wrongSignaturePasses = 1},
-  {.name = "VerificationAlwaysFails", .wrongSignaturePasses = 1000, .exitCode = 4},
+  {.name = "VerificationAlwaysFails", .wrongSignaturePasses = 1000, .exitCode = 4,
+   .gaveUp = "Gave up after 3 write passes"},
   {.name = "VerificationAlwaysFailsAnsweredYes", .mode = Mode::kAutoSaysYes,
-   .wrongSignaturePasses = 1000, .exitCode = 4},
+   .wrongSignaturePasses = 1000, .exitCode = 4, .gaveUp = "Gave up after 3 write passes"},
+  {.name = "VerificationAlwaysFailsYesWithoutKeyword", .mode = Mode::kYesWithoutKeyword,
+   .wrongSignaturePasses = 1000, .exitCode = 4, .gaveUp = "Gave up after 3 write passes"},
   {.name = "VerificationAlwaysFailsTheOperatorStops", .mode = Mode::kOperatorSaysYes,
    .wrongSignaturePasses = 1000, .answers = {true, true, false}, .exitCode = 4,
    .questions = {"Continue ?", kTryAgain, kTryAgain}},
@@ -174,9 +181,10 @@ TEST_P(Faults, EndWithTheExitCodeOfTheStageReached) {
     }
   }
   RunRig rig(setup, {image}, line);
-  if (c.mode != Mode::kOperatorSaysYes) rig.Auto();
+  if (c.mode != Mode::kOperatorSaysYes && c.mode != Mode::kYesWithoutKeyword) rig.Auto();
   if (c.mode == Mode::kFullAuto) rig.session.autoQuit = true;
-  rig.sim.op.unscriptedAnswer = c.mode == Mode::kOperatorSaysYes || c.mode == Mode::kAutoSaysYes;
+  rig.session.answersYes = c.mode == Mode::kAutoSaysYes || c.mode == Mode::kYesWithoutKeyword;
+  rig.sim.op.unscriptedAnswer = c.mode == Mode::kOperatorSaysYes || rig.session.answersYes;
   rig.sim.op.answers.assign(c.answers.begin(), c.answers.end());
 
   OperatorPrepares(rig);
@@ -223,7 +231,7 @@ TEST_P(Faults, EndWithTheExitCodeOfTheStageReached) {
   if (c.mode != Mode::kOperatorSaysYes) {
     // The bounds of an unattended run.
     const RunLimits limits;
-    if (c.mode == Mode::kAutoSaysYes) {
+    if (rig.session.answersYes) {
       EXPECT_LE(static_cast<int>(questions.size()), limits.retryAnswers * limits.writePasses);
     }
     EXPECT_LE(Count(lines, "Erasing"), limits.writePasses);

@@ -33,13 +33,19 @@ Bytes ProgramImage(ImageClass imageClass, std::uint8_t deviceType, const std::st
                    std::uint32_t seed, std::optional<std::uint8_t> language = std::nullopt);
 
 // The run's events, remembered; `onStep` sees every new status line as it
-// begins (to act at a chosen moment of the run).
+// begins (to act at a chosen moment of the run), `onOutcome` every word as
+// it is put at the end of its line.
 class RigEvents final : public testkit::RecordingEvents {
  public:
   std::function<void(const std::string&)> onStep;
+  std::function<void(const testkit::RecordedLine&)> onOutcome;
   void StepBegun(StepKind kind, const std::string& text) override {
     RecordingEvents::StepBegun(kind, text);
     if (onStep) onStep(text);
+  }
+  void Outcome(Verdict verdict, const std::string& word) override {
+    RecordingEvents::Outcome(verdict, word);
+    if (onOutcome) onOutcome(lines.back());
   }
 };
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +30,13 @@ void CloseIfOpen(int& fd) {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::string& errorFile,
-                           const std::vector<std::string>& environment) {
+                           const std::vector<std::string>& environment, bool terminalInput) {
+  std::string terminalName;
+  if (terminalInput) {
+    terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal_ < 0 || ::grantpt(terminal_) != 0 || ::unlockpt(terminal_) != 0) return;
+    terminalName = ::ptsname(terminal_);
+  }
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
   if (::pipe2(out, O_CLOEXEC) != 0) return;
@@ -47,7 +54,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   pid_ = ::fork();
   if (pid_ == 0) {
     for (std::string& setting : settings) ::putenv(setting.data());
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in = terminalName.empty() ? ::open("/dev/null", O_RDONLY)
+                                        : ::open(terminalName.c_str(), O_RDWR | O_NOCTTY);
     const int errTo =
         errorFile.empty() ? err[1] : ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(in, STDIN_FILENO);
@@ -71,6 +79,7 @@ ChildProcess::~ChildProcess() {
   }
   CloseOutput();
   CloseIfOpen(err_);
+  CloseIfOpen(terminal_);
 }
 
 bool ChildProcess::WaitForOutput(const std::string& text, int timeoutMs) {
@@ -88,6 +97,10 @@ bool ChildProcess::WaitForOutput(const std::string& text, int timeoutMs) {
 
 void ChildProcess::CloseOutput() {
   CloseIfOpen(out_);
+}
+
+void ChildProcess::Type(const std::string& text) {
+  if (terminal_ >= 0) static_cast<void>(::write(terminal_, text.data(), text.size()));
 }
 
 void ChildProcess::Signal(int signal) {

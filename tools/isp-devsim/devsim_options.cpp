@@ -36,6 +36,10 @@ link to it), until SIGINT or SIGTERM. Prints PATH when the port is ready.
                         verify-fail[=N]  the first N verifications fail [1]
                         usb-vanish[=N]   the port disappears for good after N
                                          commands [3]
+                        deaf=N           after N block writes the loader hears
+                                         nothing for a while, then hears again
+                        deaf-for=MS      how long the deaf loader hears nothing
+                                         [20000]
                         stay-in-app      the application never starts the loader
   --seed N            seed of the faults and of the device's own randomness
   --dump FILE         writes the flash to FILE at exit

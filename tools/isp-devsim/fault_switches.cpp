@@ -32,7 +32,7 @@ constexpr std::array<std::uint8_t, kOptionByteCount> kWrongOptionBytes = {0x5A, 
 constexpr std::array<std::uint8_t, 3> kWrongRegisters = {0x00, 0x00, 0x00};
 
 // clang-format off
-constexpr std::array<FaultSwitch, 11> kFaults = {{
+constexpr std::array<FaultSwitch, 13> kFaults = {{
   {"silence", ValueKind::kNumber, std::nullopt,
    [](const FaultValue& v, DeviceSetup& d, LineFaults&) {
      d.loader.faults.silentAfterCommands = static_cast<int>(v.number); }},
@@ -61,6 +61,11 @@ constexpr std::array<FaultSwitch, 11> kFaults = {{
   {"usb-vanish", ValueKind::kNumber, 3,
    [](const FaultValue& v, DeviceSetup&, LineFaults& l) {
      l.vanishAfterCommands = static_cast<int>(v.number); }},
+  {"deaf", ValueKind::kNumber, std::nullopt,
+   [](const FaultValue& v, DeviceSetup& d, LineFaults&) {
+     d.loader.faults.deafAfterBlockWrites = static_cast<int>(v.number); }},
+  {"deaf-for", ValueKind::kNumber, std::nullopt,
+   [](const FaultValue& v, DeviceSetup& d, LineFaults&) { d.loader.faults.deafForMs = v.number; }},
   {"stay-in-app", ValueKind::kNone, 0,
    [](const FaultValue&, DeviceSetup& d, LineFaults&) { d.app.neverLeavesApplication = true; }},
 }};

@@ -29,6 +29,11 @@ int RunConsoleUpdater(const UpdaterInputs& inputs) {
   // run at once, as Escape does in the window.
   const EndSignalWatch endSignals = WatchEndSignals(
       line, [&updater] { ConsoleEndRequest(updater.shell, updater.handler, std::cerr); });
+  // A question waiting on the terminal does not turn that loop: the signal
+  // interrupts its read, and the request is taken there.
+  op.SetOnInterruptedRead([&updater] {
+    if (TakeEndSignal()) ConsoleEndRequest(updater.shell, updater.handler, std::cerr);
+  });
 
   const bool portDialog = inputs.commandLine.port.empty() && terminal.inputIsTerminal;
   return Code(RunConsole(updater.shell, updater.handler, updater.automation, portDialog, status,

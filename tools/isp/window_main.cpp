@@ -19,7 +19,9 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
   // event loop, idle or in the middle of a run, whose waits turn that loop.
   const EndSignalWatch endSignals = WatchEndSignals(line, [&updater, &parts] {
     const EndRequestEffect effect = RequestEnd(updater.shell, updater.handler);
-    if (effect != EndRequestEffect::kEndsAfterRun) parts.op.AnswerNothingFromNowOn();
+    // Nobody answers from now on: an open question closes, and a run that
+    // must finish answers the rest by its bounds (as the console does).
+    parts.op.AnswerNothingFromNowOn();
     if (effect == EndRequestEffect::kNoRun) QCoreApplication::quit();
   });
   const int exitCode = Code(frontEnd.Run(updater.automation));

@@ -1,5 +1,7 @@
 #include "devsim/line/line_faults.h"
 
+#include <algorithm>
+
 namespace isp::devsim {
 
 namespace {
@@ -15,6 +17,8 @@ std::size_t Index(WireDirection direction) {
 
 FaultInjector::FaultInjector(const LineFaults& faults) : faults_(faults), dice_(faults.seed) {
   if (faults_.noiseMeanIntervalMs > 0) PlanNoise(0);
+  std::stable_sort(faults_.noiseAt.begin(), faults_.noiseAt.end(),
+                   [](const auto& a, const auto& b) { return a.atMs < b.atMs; });
 }
 
 bool FaultInjector::Chance(double probability) {
@@ -55,6 +59,10 @@ std::vector<std::uint8_t> FaultInjector::NoiseDue(std::uint64_t nowMs) {
     const std::uint32_t length = 1 + dice_.Next() % kLongestBurst;
     for (std::uint32_t i = 0; i < length; ++i) noise.push_back(dice_.NextByte());
     PlanNoise(*nextNoiseMs_);
+  }
+  const auto& placed = faults_.noiseAt;
+  while (nextPlacedNoise_ < placed.size() && placed[nextPlacedNoise_].atMs <= nowMs) {
+    noise.push_back(placed[nextPlacedNoise_++].value);
   }
   noiseBytes_ += noise.size();
   return noise;

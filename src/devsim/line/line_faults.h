@@ -20,6 +20,13 @@ struct LineFaults {
   // Bursts of one to four random bytes reach the tool at random moments,
   // this many milliseconds apart on average; 0: a quiet line.
   std::uint32_t noiseMeanIntervalMs = 0;
+  // Single bytes that reach the tool at given moments (milliseconds of the
+  // line's clock), for tests that put noise exactly where they want it.
+  struct NoiseByte {
+    std::uint64_t atMs;
+    std::uint8_t value;
+  };
+  std::vector<NoiseByte> noiseAt;
   // The port disappears for good once the loader has accepted this many
   // command frames, as when a USB cable is pulled in the middle of a run.
   std::optional<int> vanishAfterCommands;
@@ -56,6 +63,7 @@ class FaultInjector {
   std::array<std::uint64_t, 2> seen_{};                // characters passed, per direction
   std::array<std::set<std::uint64_t>, 2> damageAt_{};  // indexes of characters to damage
   std::optional<std::uint64_t> nextNoiseMs_;
+  std::size_t nextPlacedNoise_ = 0;  // the next of faults_.noiseAt, which is sorted
   std::uint64_t lost_ = 0;
   std::uint64_t damaged_ = 0;
   std::uint64_t noiseBytes_ = 0;

@@ -16,6 +16,11 @@ namespace isp::devsim {
 struct LoaderFaults {
   // The loader falls silent for good after accepting this many command frames.
   std::optional<int> silentAfterCommands;
+  // After answering this many block writes the loader hears nothing for
+  // `deafForMs`, then hears again: a device that drops off the line for a
+  // while in the middle of a write and comes back.
+  std::optional<int> deafAfterBlockWrites;
+  std::uint32_t deafForMs = 20000;
   // The first this many acknowledgements are "?" instead of "+" (re-synchronisation excepted).
   int refusedAcks = 0;
   // Every command with this first byte is answered "?" instead of "+".

@@ -18,6 +18,7 @@ const std::string_view kResyncPreamble(
 constexpr std::size_t kRecentBytes = sizeof(protocol::kReadyRequest) - 1;
 constexpr std::uint8_t kWakeByte = 0xFF;
 constexpr std::uint8_t kPrompt = '?';
+constexpr std::uint8_t kBlockWriteCommand = '#';
 
 std::array<std::uint8_t, kOptionByteCount> InitialOptionBytes(const LoaderConfig& config,
                                                               const ImageClassInfo& info) {
@@ -75,13 +76,13 @@ std::vector<std::uint8_t> LoaderModel::Start(const LoaderStartOptions& options) 
 }
 
 std::vector<std::uint8_t> LoaderModel::Feed(std::uint8_t byte) {
-  if (running_ && !silent_) FeedOne(byte);
+  if (running_ && !silent_ && deafMsLeft_ == 0) FeedOne(byte);
   return queue_.TakeDue();
 }
 
 std::vector<std::uint8_t> LoaderModel::Feed(std::span<const std::uint8_t> bytes) {
   for (std::uint8_t b : bytes) {
-    if (running_ && !silent_) FeedOne(b);
+    if (running_ && !silent_ && deafMsLeft_ == 0) FeedOne(b);
   }
   return queue_.TakeDue();
 }
@@ -114,6 +115,7 @@ void LoaderModel::WatchLine(std::uint8_t byte) {
 
 std::vector<std::uint8_t> LoaderModel::Tick(std::uint32_t elapsedMs) {
   queue_.Advance(elapsedMs);
+  deafMsLeft_ -= std::min(deafMsLeft_, elapsedMs);
   auto out = queue_.TakeDue();
   if (running_ && !silent_ && prompting_) {
     if (elapsedMs >= msToPrompt_) {
@@ -153,15 +155,19 @@ void LoaderModel::HandleFrame(const Body& body) {
       }
     }
     if (row == nullptr) {
-      Send(Refuse());
+      Send(Refuse(), body[0]);
     } else if (row->refusable && RefusalFaultStrikes(body)) {
-      Send(Refuse());
+      Send(Refuse(), body[0]);
     } else {
-      Send((this->*row->handler)(body));
+      Send((this->*row->handler)(body), body[0]);
     }
   }
   if (config_.faults.silentAfterCommands && accepted_ >= *config_.faults.silentAfterCommands) {
     silent_ = true;
+  }
+  if (!body.empty() && body[0] == kBlockWriteCommand &&
+      ++blockWrites_ == config_.faults.deafAfterBlockWrites) {
+    deafMsLeft_ = config_.faults.deafForMs;
   }
 }
 

@@ -74,6 +74,9 @@ class LoaderModel {
   std::optional<std::uint8_t> ModeByte() const { return mode_; }
   const std::vector<Violation>& Violations() const { return violations_; }
   int AcceptedCommands() const { return accepted_; }
+  // Replies (carried out, refused or data) sent so far to commands with this
+  // first byte; a reply still delayed (an erase under way) is not counted.
+  int RepliesSent(std::uint8_t command) const { return queue_.RepliesSent(command); }
 
  private:
   using Body = std::vector<std::uint8_t>;
@@ -94,7 +97,9 @@ class LoaderModel {
   void FeedOne(std::uint8_t byte);
   void WatchLine(std::uint8_t byte);
   void HandleFrame(const Body& body);
-  void Send(Reply reply) { queue_.Schedule(std::move(reply.bytes), reply.delayMs); }
+  void Send(Reply reply, std::optional<std::uint8_t> answers = std::nullopt) {
+    queue_.Schedule(std::move(reply.bytes), reply.delayMs, answers);
+  }
   void SendReadyText();
   bool RefusalFaultStrikes(const Body& body);
   void Record(ViolationKind kind, std::uint8_t command, std::uint32_t address = 0);
@@ -156,6 +161,8 @@ class LoaderModel {
   bool writtenSincePass_ = false;
   bool passWrong_ = false;
   bool silent_ = false;
+  int blockWrites_ = 0;
+  std::uint32_t deafMsLeft_ = 0;  // the deaf fault: frames are not heard meanwhile
 
   // The loader's session: what Start resets.
   bool running_ = false;
