@@ -57,10 +57,9 @@ Reply ReadSignature(Link& link, const ImageClassInfo& info, Signature& reply) {
   return inTime && wellFormed ? Reply::kValid : Reply::kInvalid;
 }
 
-// After a reply that cannot be trusted: let late bytes pass, then agree the
-// cipher state again. False when the run was aborted meanwhile.
+// After a reply that cannot be trusted. False when the run was aborted meanwhile.
 bool Recover(Link& link) {
-  return link.ISPquiet() != WaitEnd::kAborted && link.ISPresync() != WaitEnd::kAborted;
+  return link.ISPrecover() != WaitEnd::kAborted;
 }
 
 }  // namespace

@@ -140,6 +140,12 @@ class Link {
   WaitEnd ISPquiet();
   // Seven 0xFF, a gap of at least 200 ms, one 0xFF.
   void ISPwake();
+  // After a reply that cannot be trusted, before the request is made again:
+  // lets late bytes pass (ISPquiet), then agrees the cipher state again
+  // (ISPresync). A character of the request lost on the way leaves the
+  // loader's cipher a step behind, and no repeated request would be
+  // understood until then. Aborted when the run was aborted meanwhile.
+  WaitEnd ISPrecover();
 
  private:
   // Up to four attempts of one command; timed out when none was acknowledged.

@@ -183,6 +183,11 @@ WaitEnd Link::ISPquiet() {
   return end == WaitEnd::kTimedOut ? WaitEnd::kDone : end;
 }
 
+WaitEnd Link::ISPrecover() {
+  if (ISPquiet() == WaitEnd::kAborted) return WaitEnd::kAborted;
+  return ISPresync() == WaitEnd::kAborted ? WaitEnd::kAborted : WaitEnd::kDone;
+}
+
 void Link::ISPwake() {
   ShortStr burst;
   for (std::size_t i = 0; i < kWakeLength; ++i) burst.Append(kWakeByte);

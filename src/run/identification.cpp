@@ -94,6 +94,11 @@ class Identification {
   bool Automatic() const { return c_.session.autoMode; }
   // A bound of repetitions that has none of its own, in automation only.
   bool BoundReached(int reads) const { return Automatic() && reads >= c_.limits.descriptionReads; }
+  // Before a request is repeated after a reply that did not come right; false
+  // when the run was aborted.
+  bool RecoverBeforeRetry(int attempt) {
+    return attempt == 0 || link_.ISPrecover() != WaitEnd::kAborted;
+  }
 
   // The command acknowledged; false when the run was aborted.
   bool Exec(const ShortStr& command) { return link_.ISPexec(command, false) == WaitEnd::kDone; }
@@ -117,6 +122,7 @@ class Identification {
   bool ReadLoaderVersion() {
     events_.StepBegun(StepKind::kLoaderVersion, "ISP module version");
     for (int attempt = 0; attempt < kVersionAttempts; ++attempt) {
+      if (!RecoverBeforeRetry(attempt)) return false;
       link_.ISPcommand({kVersionRequest});
       link_.control().Arm(kRunReplyWaitMs);
       std::array<std::uint8_t, 6> b{};
@@ -185,6 +191,7 @@ class Identification {
     if (!Exec(kRegisterSelect1) || !Exec(kRegisterSelect2)) return false;
     events_.StepBegun(StepKind::kOptionRegisters, "Option registers");
     for (int attempt = 0; attempt < kRegisterAttempts; ++attempt) {
+      if (!RecoverBeforeRetry(attempt)) return false;
       link_.ISPcommand({kRegisterRead});
       const Reply r = ReadReply(link_, 3);
       if (r.aborted) return false;
@@ -222,6 +229,7 @@ class Identification {
         ShowBound(events_, reads, "description read", "description reads");
         return std::nullopt;
       }
+      if (!RecoverBeforeRetry(reads)) return std::nullopt;
       if (withTiming && link_.ISPtiming(kTimingCount) == WaitEnd::kAborted) return std::nullopt;
       link_.ISPcommand({kDescriptionRequest});
       const Reply r = ReadReply(link_, kDescriptionLength + 1);
@@ -242,6 +250,7 @@ class Identification {
         ShowBound(events_, reads, "tail check read", "tail check reads");
         return false;
       }
+      if (!RecoverBeforeRetry(reads)) return false;
       if (link_.ISPtiming(kTimingCount) == WaitEnd::kAborted) return false;
       link_.ISPcommand(kTailCheckRequest);
       const Reply r = ReadReply(link_, 4);
