@@ -34,6 +34,7 @@ class WindowDialogs final : public OperatorDialogs {
   }
   // Every dialog and message box that is open, whichever asked.
   void CancelOpen() override;
+  bool AskUserWithin(const std::string& text, AskKind kind, std::uint32_t ms) override;
 
  private:
   QWidget* window_;

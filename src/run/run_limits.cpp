@@ -40,6 +40,8 @@ constexpr LimitKey kLimitKeys[] = {
   {{"retry_answers",     Repeats}, [](RunLimits& l, std::uint64_t v) { l.retryAnswers = static_cast<int>(v); }},
   {{"quiet_wait_seconds", Seconds}, [](RunLimits& l, std::uint64_t v) {
      l.quietWaitMs = static_cast<std::uint32_t>(v) * kMsPerSecond; }},
+  {{"question_seconds", Seconds}, [](RunLimits& l, std::uint64_t v) {
+     l.questionWaitMs = static_cast<std::uint32_t>(v) * kMsPerSecond; }},
 };
 // clang-format on
 

@@ -30,6 +30,10 @@ struct RunLimits {
   // The longest wait for the line to fall quiet before a resynchronisation
   // (automation): a line that never stops talking would hold the run.
   std::uint32_t quietWaitMs = 30 * 1000;
+  // How long a question in the window waits for a click in automation
+  // (the downgrade question, the retry question) before it is answered No,
+  // and a notice before it closes: a line whose PC nobody watches goes on.
+  std::uint32_t questionWaitMs = 60 * 1000;
 
   // Replaces the defaults with the values section [run] of `ini` holds.
   // SettingsError, naming the file, the line and the key, for a value that is

@@ -16,6 +16,9 @@ class OperatorDialogs : public Operator {
  public:
   // Closes the question or dialog that is open, as Cancel or No.
   virtual void CancelOpen() = 0;
+  // AskUser, but a box that nobody answers within `ms` closes as No (a
+  // notice as OK).
+  virtual bool AskUserWithin(const std::string& text, AskKind kind, std::uint32_t ms) = 0;
 };
 
 // The operator at a window, whichever toolkit draws it: asks through the
@@ -33,6 +36,12 @@ class WindowOperator final : public Operator {
   void SetBeforeShowing(std::function<void()> beforeShowing) {
     beforeShowing_ = std::move(beforeShowing);
   }
+  // How long a question may wait for an answer now; nothing: as long as it
+  // takes. Automation sets a bound, so that a run nobody watches never
+  // waits for a click that is not coming.
+  void SetQuestionLimit(std::function<std::optional<std::uint32_t>()> questionLimit) {
+    questionLimit_ = std::move(questionLimit);
+  }
 
   // The program is ending and nobody will answer: an open dialog is
   // cancelled, and from now on every question is answered No and every
@@ -48,6 +57,9 @@ class WindowOperator final : public Operator {
     if (answerNothing_) return false;
     if (answerYes_ && kind != AskKind::kInformation) return true;
     BeforeShowing();
+    if (const auto limit = questionLimit_ ? questionLimit_() : std::nullopt) {
+      return dialogs_.AskUserWithin(text, kind, *limit);
+    }
     return dialogs_.AskUser(text, kind);
   }
   std::optional<int> ChooseItem(const ChoiceRequest& request) override {
@@ -74,6 +86,7 @@ class WindowOperator final : public Operator {
   OperatorDialogs& dialogs_;
   bool answerYes_;
   std::function<void()> beforeShowing_;
+  std::function<std::optional<std::uint32_t>()> questionLimit_;
   bool answerNothing_ = false;
 };
 

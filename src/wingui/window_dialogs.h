@@ -30,6 +30,17 @@ class WindowDialogs final : public OperatorDialogs {
   std::optional<std::uint8_t> ChooseCardAddress(std::uint8_t preselected) override {
     return cardAddress_.Ask(preselected);
   }
+  bool AskUserWithin(const std::string& text, AskKind kind, std::uint32_t ms) override {
+    // The box's own message loop runs the timer; it is gone before a later box.
+    constexpr UINT_PTR kQuestionTimer = 0x5157;
+    SetTimer(window_, kQuestionTimer, ms, [](HWND owner, UINT, UINT_PTR id, DWORD) {
+      KillTimer(owner, id);
+      DismissQuestionBoxes(owner);
+    });
+    const bool yes = AskUserBox(window_, text, kind);
+    KillTimer(window_, kQuestionTimer);
+    return yes;
+  }
   void CancelOpen() override {
     ports_.Cancel();
     choice_.Cancel();

@@ -104,6 +104,30 @@ TEST_F(NobodyAnswers, YesWithoutKeywordEndsWithinItsBounds) {
   ASSERT_EQ(devsim.Stop(SIGINT, kStartMs), 0) << devsim.Errors();
 }
 
+// The window under FULLAUTO asks about a downgrade (the device holds a
+// newer program) in a box; nobody clicks, and after its bound the question
+// counts as No: the run ends with 3 and the program ends, instead of
+// waiting for ever on an unwatched line.
+TEST_F(NobodyAnswers, DowngradeQuestionInTheWindowEndsAfterItsBound) {
+  const std::string newest = MakeImage("newest", "1.07", 3);
+  const std::string settings = dir_.File("isp.ini");
+  const std::string text = "[run]\nquestion_seconds = 2\n";
+  WriteAll(settings, std::vector<char>(text.begin(), text.end()));
+  DevsimProcess devsim({"--type", "1", "--image", newest, "--link", port_, "--dump", flash_});
+  ASSERT_EQ(devsim.FirstLine(kStartMs), port_) << devsim.Errors();
+
+  const auto started = std::chrono::steady_clock::now();
+  ChildProcess run(updater_, {"--settings", settings, "--port", port_, "--log", log_, "FULLAUTO"},
+                   dir_.File("stderr.txt"), {"QT_QPA_PLATFORM=offscreen"});
+  EXPECT_EQ(run.Wait(kRunMs), 3) << ReadText(log_) << ReadText(dir_.File("stderr.txt"));
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(2))
+      << "answered before its bound";
+  ExpectLogEnds(3, true);
+  ASSERT_EQ(devsim.Stop(SIGINT, kStartMs), 0) << devsim.Errors();
+  EXPECT_TRUE(DumpHolds(flash_, newest, newest, ClassInfo(ImageClass::kA32)))
+      << "the newer program stays";
+}
+
 // An end request while the retry question waits on the terminal (console,
 // an operator who agreed to the update) or in its box (window, AUTO): the
 // question is nobody's to answer any more, the run goes on by its bounds,

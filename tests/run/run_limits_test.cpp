@@ -18,7 +18,7 @@ TEST(RunLimits, DefaultsAndSettings) {
   IniFile ini;
   ini.Parse(
       "[run]\nwrite_passes = 5\ncompare_passes = 0x2\ndescription_reads = 7\n"
-      "open_wait_seconds = 90\n");
+      "open_wait_seconds = 90\nquestion_seconds = 15\n");
   const std::array sections = {RunLimitsSection()};
   ini.Check(sections);
   RunLimits limits;
@@ -27,12 +27,13 @@ TEST(RunLimits, DefaultsAndSettings) {
   EXPECT_EQ(limits.comparePasses, 2);
   EXPECT_EQ(limits.descriptionReads, 7);
   EXPECT_EQ(limits.openWaitMs, 90000u);
+  EXPECT_EQ(limits.questionWaitMs, 15000u);
 }
 
 TEST(RunLimits, RefusesBoundsThatEndARunBeforeItTries) {
   for (const char* text : {"[run]\nwrite_passes = 0\n", "[run]\nopen_wait_seconds = 0\n",
                            "[run]\ncompare_passes = -1\n", "[run]\ndescription_reads = many\n",
-                           "[run]\nopen_wait_seconds = 86401\n"}) {
+                           "[run]\nopen_wait_seconds = 86401\n", "[run]\nquestion_seconds = 0\n"}) {
     SCOPED_TRACE(text);
     IniFile ini;
     ini.Parse(text);

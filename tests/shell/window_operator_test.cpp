@@ -31,6 +31,10 @@ class NotedDialogs final : public OperatorDialogs {
     return preselected;
   }
   void CancelOpen() override { noted.push_back("cancel open"); }
+  bool AskUserWithin(const std::string& text, AskKind, std::uint32_t ms) override {
+    noted.push_back("box " + text + " for " + std::to_string(ms) + " ms");
+    return false;  // nobody clicked in time
+  }
 };
 
 struct OperatorRig {
@@ -68,6 +72,23 @@ TEST(WindowOperatorTest, YesAnswersQuestionsButShowsNoticesAndChoices) {
   EXPECT_EQ(rig.AskAll(), "yyycpa");
   EXPECT_EQ(rig.noted, (std::vector<std::string>{"draw", "box info", "draw", "choice", "draw",
                                                  "ports", "draw", "card"}));
+}
+
+// In automation a box waits a bounded time for its click (the limit follows
+// the run: none once the window is the operator's again).
+TEST(WindowOperatorTest, QuestionsOfAnAutomaticRunWaitTheirLimit) {
+  OperatorRig rig(false);
+  std::optional<std::uint32_t> limit = 60000;
+  rig.op.SetQuestionLimit([&limit] { return limit; });
+  EXPECT_EQ(rig.AskAll(), "nnncpa");
+  EXPECT_EQ(rig.noted,
+            (std::vector<std::string>{"draw", "box info for 60000 ms", "draw",
+                                      "box sure? for 60000 ms", "draw", "box careful for 60000 ms",
+                                      "draw", "choice", "draw", "ports", "draw", "card"}));
+  limit.reset();
+  rig.noted.clear();
+  EXPECT_TRUE(rig.op.AskUser("sure?", AskKind::kConfirmation));
+  EXPECT_EQ(rig.noted, (std::vector<std::string>{"draw", "box sure?"}));
 }
 
 TEST(WindowOperatorTest, OnceEndingTheOpenDialogIsCancelledAndNothingMoreIsShown) {

@@ -13,6 +13,11 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
   UpdaterLine line(inputs);
   WindowParts parts(line.ports, {NoticeSetting(inputs.settings), inputs.commandLine.yes});
   Updater updater(inputs, line, parts.op);
+  // An automatic run's questions wait a bounded time for a click, then No.
+  parts.op.SetQuestionLimit([&updater]() -> std::optional<std::uint32_t> {
+    if (!updater.session.autoMode) return std::nullopt;
+    return updater.run.limits.questionWaitMs;
+  });
   WindowFrontEnd frontEnd(parts, updater.shell, updater.handler, updater.events);
   line.host.beforeMessages = [&frontEnd] { frontEnd.Sync(); };
   // The window has no terminal to hear a signal on: the signal wakes its

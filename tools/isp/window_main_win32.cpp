@@ -14,6 +14,11 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
   line.systemHost.HandleWindowMessages();
   wingui::WindowParts parts(line.ports, {NoticeSetting(inputs.settings), inputs.commandLine.yes});
   Updater updater(inputs, line, parts.op);
+  // An automatic run's questions wait a bounded time for a click, then No.
+  parts.op.SetQuestionLimit([&updater]() -> std::optional<std::uint32_t> {
+    if (!updater.session.autoMode) return std::nullopt;
+    return updater.run.limits.questionWaitMs;
+  });
   wingui::WindowFrontEnd frontEnd(parts, updater.shell, updater.handler, updater.events);
   line.host.beforeMessages = [&frontEnd] { frontEnd.Sync(); };
   // A console's Ctrl+C, a log-off or a shutdown wakes the host's waits,
