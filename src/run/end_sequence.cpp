@@ -5,13 +5,13 @@
 #include "link/restore_defaults.h"
 #include "package/device_entry_table.h"
 #include "run/decision.h"
+#include "run/device_restart.h"
 #include "run/programming_run_replies.h"
 
 namespace isp {
 
 namespace {
 
-const ShortStr kRestart = {0xF4};
 // The program's minor version (positions 5 and 6 of its description) from
 // which its application can restore its default settings.
 constexpr std::size_t kMinorFirst = 5;
@@ -35,20 +35,7 @@ EndSequenceEnd EndSequence(RunContext& c, RunState& s) {
   Session& session = c.session;
 
   link.control().EnterPhase(RunPhase::kEndSequence);
-  events.StepBegun(StepKind::kRestart, "Restarting");
-  if (link.ISPexec(kRestart, false) == WaitEnd::kAborted) return EndSequenceEnd::kEndRun;
-  ShowOk(events);
-
-  // Some devices keep talking for a moment after their restart.
-  if (const std::uint16_t drainMs = DeviceEntryOrEmpty(c.program.devType).drainAfterRestartMs;
-      drainMs != 0) {
-    const WaitEnd drained = link.WaitUntil(drainMs, [&link] {
-      std::uint8_t discarded = 0;
-      link.ISPread(discarded);
-      return false;
-    });
-    if (drained == WaitEnd::kAborted) return EndSequenceEnd::kEndRun;
-  }
+  if (!RestartDevice(link, events, c.program.devType)) return EndSequenceEnd::kEndRun;
 
   if (s.writeStarted) {
     if (s.moduleUpdate) {

@@ -9,6 +9,7 @@
 #include "link/compare.h"
 #include "package/device_entry_table.h"
 #include "run/decision.h"
+#include "run/device_restart.h"
 #include "run/programming_run_replies.h"
 
 namespace isp {
@@ -207,16 +208,22 @@ class WriteCycleRun {
       }
       if (!Exec(write)) return PassEnd::kEndRun;
       ShowOk(events_, "written");
+      if (firstBefore > wanted[0]) return RestartForNewOptions();
       events_.StepBegun(StepKind::kOptionRegisters, "");
-      if (firstBefore > wanted[0]) {
-        c_.op.AskUser("Programming must restart in order to unprotect device.",
-                      AskKind::kInformation);
-        return PassEnd::kRestartRun;
-      }
     }
     ShowError(events_);
     ShowBound(events_, kOptionReads, "option byte read", "option byte reads");
     return PassEnd::kEndRun;
+  }
+
+  // The device takes the lowered option bytes only when it starts again, and
+  // the run's next entry needs it out of its loader: its application listens
+  // at its own speed however fast the loader had become, and the operator's
+  // power cycle (restart mode) starts it from there too.
+  PassEnd RestartForNewOptions() {
+    if (!RestartDevice(link_, events_, c_.program.devType)) return PassEnd::kEndRun;
+    c_.op.AskUser("Programming must restart in order to unprotect device.", AskKind::kInformation);
+    return PassEnd::kRestartRun;
   }
 
   // Option registers of B52 and B248.

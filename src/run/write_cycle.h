@@ -9,12 +9,12 @@
 // program needs, erases the program memory, checks that it is blank, writes
 // the program in 128-byte blocks and verifies it. A failed blank check or
 // verification starts the cycle again; a device whose protection was lifted
-// by new option bytes is restarted and the whole run repeated.
+// by new option bytes is sent the restart command and the whole run repeated.
 namespace isp {
 
 enum class WriteEnd : std::uint8_t {
   kEndRun,      // a failure, a declined retry or a stop: the run ends (exit code 4)
-  kRestartRun,  // the device takes its new option bytes only after a restart
+  kRestartRun,  // restarted to take its new option bytes: the run enters it again
   kVerified,    // every block of the program area compared equal
 };
 
