@@ -119,6 +119,13 @@ expect_code "upd.exe --console --port COM5 FULLAUTO (keypad v1.05)" 6 "$code" "$
 code=$(run "$work/update-2.txt" "$work/upd.exe" --console --port COM5 FULLAUTO)
 expect_code "the same again (keypad now v1.06)" 5 "$code" "$work/update-2.txt"
 
+# A log that names a device is refused before anything is opened or written:
+# COM5 is the keypad's own line.
+for name in NUL CON AUX COM5 'nul.txt' '\\.\COM5'; do
+  code=$(run "$work/log-device.txt" "$work/upd.exe" --console --port COM5 --log "$name" FULLAUTO)
+  expect_code "upd.exe --log $name" 64 "$code" "$work/log-device.txt"
+done
+
 # The updater in a folder named with Polish letters: it reads its own file
 # and the isp.ini beside it, whose [ports] entry sends COM 7 to COM5.
 folder="$work/Aktualizacja-żółw"

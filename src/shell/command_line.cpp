@@ -86,6 +86,20 @@ std::string ReadOption(const std::vector<std::string>& arguments, std::size_t& i
   return "unknown option " + name;
 }
 
+// An automation keyword asks for an unattended run, which a word that names
+// no port cannot start: a typo in a production script would otherwise leave
+// an idle window (or a console that ends 0) instead of an error.
+std::string KeywordWithoutPort(const std::vector<std::string>& words) {
+  if (words.size() == 1 && IsAutomationKeyword(words[0])) {
+    return words[0] + " needs the COM number of its run before it, or --port NAME";
+  }
+  if (words.size() == 2 && IsAutomationKeyword(words[1]) && !ComNumber(words[0])) {
+    return "\"" + words[0] + "\" is no COM number 1.." + std::to_string(kMaxComNumber) + " for " +
+           words[1] + " (a port by its name: --port NAME)";
+  }
+  return {};
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -102,6 +116,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       ComNumber(line.words.front())) {
     line.error = "--port and the COM number " + line.words.front() + " both name the port";
   }
+  if (line.error.empty() && line.port.empty()) line.error = KeywordWithoutPort(line.words);
   return line;
 }
 

@@ -33,8 +33,9 @@ struct CommandLine {
 };
 
 // `arguments` are those after the program name. An unknown option, an
-// option without its value, a value option given twice, and --port together
-// with a COM number are errors; the words are never judged here.
+// option without its value, a value option given twice, --port together
+// with a COM number, and an automation keyword whose COM number is missing or
+// not 1..256 (without --port) are errors; other words are not judged here.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The usage text of --help.

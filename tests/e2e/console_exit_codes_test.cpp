@@ -117,7 +117,9 @@ TEST_F(ConsoleExitCodes, CommandLinesThatCannotBeUsed) {
            "--bogus", "--port", "--port a --port b", "--port /dev/ttyS0 5 FULLAUTO",
            "--log " + dir_.File("no-such-dir") + "/run.log 5 FULLAUTO",
            "--console --log " + fifo + " 5 FULLAUTO", "--console --log /dev/full 5 FULLAUTO",
-           "--settings " + dir_.File("missing.ini") + " 5 FULLAUTO"}) {
+           "--settings " + dir_.File("missing.ini") + " 5 FULLAUTO",
+           // An automation keyword with no port it can run on, in either front end.
+           "--console 257 FULLAUTO", "--console COM5 FULLAUTO", "0 AUTO", "FULLAUTO"}) {
     EXPECT_EQ(RunCommand("timeout 30 " + kIsp + " " + arguments + " </dev/null", dir_).exitCode, 64)
         << arguments;
   }

@@ -44,13 +44,22 @@ TEST(CommandLine, MisusedOptions) {
       {"--"},
       {"--port", "/dev/ttyS0", "5", "AUTO"},
       {"--port", "COM2", "0x10"},
+      // An automation keyword without a port it can run on.
+      {"257", "FULLAUTO"},
+      {"0", "AUTO"},
+      {"COM5", "FULLAUTO"},
+      {"FULLAUTO"},
   };
   for (const auto& arguments : cases) {
     EXPECT_NE(ParseCommandLine(arguments).error, "") << testing::PrintToString(arguments);
   }
-  // Words are never judged here, however odd; a single dash is a word.
+  // Other words are not judged here, however odd; a single dash is a word.
   EXPECT_EQ(ParseCommandLine({"5", "AUTO", "x", "-v", "0"}).error, "");
   EXPECT_EQ(ParseCommandLine({"--port", "COM2", "0", "AUTO"}).error, "");
+  EXPECT_EQ(ParseCommandLine({"COM5", "x"}).error, "");
+  EXPECT_EQ(ParseCommandLine({"--port", "COM5", "FULLAUTO"}).error, "");
+  EXPECT_EQ(ParseCommandLine({"0x0A", "fullauto"}).error, "");
+  EXPECT_NE(ParseCommandLine({"257", "FULLAUTO"}).error.find("257"), std::string::npos);
 }
 
 std::string ComName(int n) {

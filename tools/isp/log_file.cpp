@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/device_name.h"
 #include "common/file_name.h"
 
 #ifndef _WIN32
@@ -32,6 +33,9 @@ std::string RegularFileProblem(const std::string& path) {
   ::close(fd);
   return regular ? "" : "is not a regular file";
 #else
+  // A device's name is not a file that exists, so its status says nothing;
+  // opening it would write the log onto a serial line or into nothing.
+  if (NamesWindowsDevice(path)) return "names a device, not a regular file";
   std::error_code error;
   const auto status = std::filesystem::status(PathOfName(path), error);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
