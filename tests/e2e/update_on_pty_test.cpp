@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <random>
@@ -200,26 +199,6 @@ class UpdateOnPty : public ::testing::TestWithParam<Device> {
            " FULLAUTO </dev/null";
   }
 
-  // One run of the updater. The tester entry sends its phrase and at once
-  // opens its port again at the same speed; on a busy machine the simulator
-  // on the pseudo-terminal misses that entry now and then (about one run in
-  // twelve under full load, never the rest of the table), which is not yet
-  // understood. Such a run, ended 3 at "Starting ISP mode", is tried up to
-  // twice more and reported, so that the rest of the table is not lost to it.
-  CommandResult RunUpdater(const std::string& run) {
-    constexpr int kTesterEntryRetries = 2;
-    CommandResult result = RunCommand(run, dir_);
-    for (int retry = 0; retry < kTesterEntryRetries; ++retry) {
-      if (GetParam().method != EntryMethod::kEntryTester || result.exitCode != 3 ||
-          result.out.find("Starting ISP mode   ?") == std::string::npos) {
-        break;
-      }
-      std::cout << "[ retried  ] the tester entry was missed:\n" << result.out;
-      result = RunCommand(run, dir_);
-    }
-    return result;
-  }
-
   ScratchDir dir_;
   const std::string port_ = dir_.File("port");
 };
@@ -255,7 +234,7 @@ TEST_P(UpdateOnPty, OlderProgramIsReplacedThenFoundTheSame) {
 
   const std::string firstDump = dir_.File("flash-1.bin");
   auto devsim = StartDevice(older, firstDump);
-  const CommandResult first = RunUpdater(run);
+  const CommandResult first = RunCommand(run, dir_);
   EXPECT_EQ(first.exitCode, 6) << first.out;
   EXPECT_NE(first.out.find("program successfully updated"), std::string::npos) << first.out;
 
@@ -267,7 +246,7 @@ TEST_P(UpdateOnPty, OlderProgramIsReplacedThenFoundTheSame) {
     dump = dir_.File("flash-2.bin");
     devsim = StartDevice(firstDump, dump);
   }
-  const CommandResult second = RunUpdater(run);
+  const CommandResult second = RunCommand(run, dir_);
   EXPECT_EQ(second.exitCode, 5) << second.out;
   EXPECT_NE(second.out.find("the same"), std::string::npos) << second.out;
   EXPECT_EQ(second.out.find("Programming"), std::string::npos) << second.out;

@@ -1,6 +1,7 @@
 #include "devsim/pty/pseudo_terminal.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -100,6 +101,11 @@ void PseudoTerminal::Close() {
 
 std::uint32_t PseudoTerminal::ToolSpeed() const {
   return TerminalSpeed(slave_);
+}
+
+bool PseudoTerminal::InputWaiting() const {
+  int count = 0;
+  return master_ >= 0 && ::ioctl(master_, FIONREAD, &count) == 0 && count > 0;
 }
 
 std::size_t PseudoTerminal::Read(std::uint8_t* buffer, std::size_t size) {

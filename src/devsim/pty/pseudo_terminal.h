@@ -37,6 +37,8 @@ class PseudoTerminal {
 
   // The speed the tool's port has set, in bit/s; 0 while no tool has it open.
   std::uint32_t ToolSpeed() const;
+  // Whether bytes the tool has written wait to be read here.
+  bool InputWaiting() const;
   // Bytes the tool has written, without waiting.
   std::size_t Read(std::uint8_t* buffer, std::size_t size);
   // Puts one byte in front of the tool; false when the tool's input is full.

@@ -45,7 +45,7 @@ bool PtyLine::Serve(int stopFd, std::string& error) {
     wire_.RunTo(NowNs());
     TalkToTool();
     if (!FollowPort(error)) return false;
-    lastSpeed_ = terminal_.ToolSpeed();
+    NoteQuietSpeed();
 
     std::uint64_t sleepNs = kLongestSleepNs;
     if (const auto next = wire_.NextArrivalNs()) {
@@ -64,12 +64,20 @@ bool PtyLine::Serve(int stopFd, std::string& error) {
   }
 }
 
+void PtyLine::NoteQuietSpeed() {
+  // The speed is read first: when nothing waits to be read after that, any
+  // byte read later was written after it was read.
+  const std::uint32_t speed = terminal_.ToolSpeed();
+  if (speed != 0 && !terminal_.InputWaiting()) quietSpeed_ = speed;
+}
+
 std::uint32_t PtyLine::SpeedOfBatch(std::uint32_t speedNow) const {
   // The tool may have written and then closed or re-set its port before this
-  // batch was read; the setting it wrote with is then the earlier one.
-  if (speedNow == lastSpeed_ || lastSpeed_ == 0) return speedNow;
-  if (speedNow == 0) return lastSpeed_;
-  return device_.ListensAt(lastSpeed_) && !device_.ListensAt(speedNow) ? lastSpeed_ : speedNow;
+  // batch was read; the setting it wrote with is then the earlier one. A
+  // closed port (no speed, or the settings put back at close) did not write.
+  if (speedNow == quietSpeed_ || quietSpeed_ == 0) return speedNow;
+  if (speedNow == 0) return quietSpeed_;
+  return device_.ListensAt(quietSpeed_) && !device_.ListensAt(speedNow) ? quietSpeed_ : speedNow;
 }
 
 void PtyLine::HearTool() {

@@ -26,9 +26,11 @@ namespace isp::devsim {
 // comes back it is a new pseudo-terminal behind the same link.
 //
 // A pseudo-terminal cannot show whether the tool wrote before or after it
-// changed its speed within the same millisecond or so; when such a batch is
-// heard at a speed the device listens at only under the earlier setting,
-// the earlier one is taken.
+// changed its speed: a busy machine may let this side read a batch only
+// after the tool has closed its port, or opened it again at another speed.
+// The speed a batch was written at is therefore the one last seen while
+// nothing waited to be read, unless the device listens only at the speed
+// set now; a batch read while the port is closed keeps the earlier speed.
 class PtyLine {
  public:
   PtyLine(SimulatedDevice& device, const LineFaults& faults, std::string linkPath);
@@ -50,6 +52,7 @@ class PtyLine {
   void HearTool();
   void TalkToTool();
   bool FollowPort(std::string& error);
+  void NoteQuietSpeed();
   std::uint32_t SpeedOfBatch(std::uint32_t speedNow) const;
 
   SimulatedDevice& device_;
@@ -57,7 +60,10 @@ class PtyLine {
   std::string linkPath_;
   PseudoTerminal terminal_;
   std::chrono::steady_clock::time_point start_;
-  std::uint32_t lastSpeed_ = 0;
+  // The tool's speed when it was last seen open with nothing of its own
+  // waiting to be read: the speed of the next batch, unless the tool set
+  // another one before writing it.
+  std::uint32_t quietSpeed_ = 0;
 };
 
 }  // namespace isp::devsim
