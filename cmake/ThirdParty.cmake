@@ -43,15 +43,60 @@ macro(isp_use_googletest)
   endif()
 endmacro()
 
-# isp_register_tests(TARGET): the test program's tests for CTest. Natively
-# every test case is an entry of its own. A cross-built program runs under
-# the emulator, whose every start costs about a second: one entry runs the
-# whole program.
+# isp_register_tests(TARGET): the test program's tests for CTest, each entry
+# labelled with the program's name (ctest -L picks one program's tests).
+#
+# A program listed in ISP_REAL_TIME_TESTS mostly waits on lines, sockets and
+# clocks in real time: every test case is an entry of its own, taking one of
+# CTest's processor slots, so that many wait side by side. The others compute:
+# starting a process per case (about 0.2 s under the sanitizers) would cost
+# more than most cases, so their cases run in ISP_TEST_SHARDS processes of
+# GoogleTest's sharding, each taking two slots ("ctest -j<2 x cores>" then
+# runs as many computing processes as there are cores). A failure still names
+# its case in the entry's output. A cross-built program runs under the
+# emulator, whose every start costs about a second: one entry runs it whole.
+#
+# The file test-inputs/TARGET.files in the build lists the program and the
+# programs its tests start (isp_test_starts): what scripts/run-tests.sh
+# fingerprints to tell whether its tests need to run.
+set(ISP_TEST_SHARDS 3)
 function(isp_register_tests target)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${target} COMMAND ${target})
-  else()
+    set_tests_properties(${target} PROPERTIES LABELS ${target} PROCESSORS 2)
+  elseif(target IN_LIST ISP_REAL_TIME_TESTS)
     include(GoogleTest)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${target} PROCESSORS 1)
+  else()
+    math(EXPR last "${ISP_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${target}/shard${shard} COMMAND ${target})
+      set_tests_properties(
+        ${target}/shard${shard}
+        PROPERTIES LABELS ${target} PROCESSORS 2
+                   ENVIRONMENT "GTEST_TOTAL_SHARDS=${ISP_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      if(target IN_LIST ISP_SIMULATION_TESTS)
+        # The address sanitizer's watch for uses of a returned function's
+        # stack gives every call a frame of its own on the heap: three times
+        # slower for the programs that simulate minutes of a line
+        # millisecond by millisecond. The same code keeps the watch in the
+        # other programs and in the end-to-end runs.
+        set_tests_properties(
+          ${target}/shard${shard}
+          PROPERTIES ENVIRONMENT_MODIFICATION
+                     "ASAN_OPTIONS=string_append::detect_stack_use_after_return=0")
+      endif()
+    endforeach()
   endif()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-inputs/${target}.files
+       CONTENT "$<TARGET_FILE:${target}>\n$<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},ISP_TEST_STARTS>>,\n>\n")
+endfunction()
+
+# isp_test_starts(TARGET PROGRAM...): the test program starts these programs
+# of the build, which are built first and are inputs of its tests.
+function(isp_test_starts target)
+  add_dependencies(${target} ${ARGN})
+  foreach(program IN LISTS ARGN)
+    set_property(TARGET ${target} APPEND PROPERTY ISP_TEST_STARTS "$<TARGET_FILE:${program}>")
+  endforeach()
 endfunction()

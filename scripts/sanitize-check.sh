@@ -9,9 +9,15 @@
 # output only. The check fails on a failed test and on any report file. One
 # line per step; exits non-zero on any failure.
 #
+# This is the test command's one native run of the suite: the programs the
+# tests start (isp-pack, isp-devsim) also serve the Windows check. A test
+# program runs again only when it or a program it starts has changed since
+# its tests last passed (scripts/run-tests.sh; ISP_ALL_TESTS=1 runs all).
+#
 # SAN_BUILD_DIR: the sanitizer build (build-san).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 build="${SAN_BUILD_DIR:-build-san}"
 jobs="${JOBS:-$(nproc)}"
 log="$build/sanitize-check.log"
@@ -29,14 +35,17 @@ reports="$(cd "$build" && pwd)/sanitizer-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
 
-# Optimised: the in-process runs simulate minutes of a line millisecond by
-# millisecond, and unoptimised under the sanitizers one such test takes
-# minutes; that outweighs the longer compile. The benchmarks are not part of
-# the test run.
+# Optimised (-O1): the in-process runs simulate minutes of a line
+# millisecond by millisecond, and unoptimised under the sanitizers one such
+# test takes minutes; -O2 and full debugging information double the compile
+# for little more speed. Line tables (-g1) keep the reports' file and line.
+# The benchmarks are built, so that they cannot rot, but not run.
 step "building into $build"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DISP_SANITIZE=ON -DISP_WERROR=ON \
-  -DISP_DEMO_MODULE_UPDATE=ON -DISP_BUILD_BENCH=OFF >>"$log" 2>&1 || fail "configuring"
-cmake --build "$build" -j"$jobs" >>"$log" 2>&1 || fail "building"
+isp_configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DISP_SANITIZE=ON -DISP_WERROR=ON \
+  -DISP_DEMO_MODULE_UPDATE=ON -DISP_BUILD_BENCH=ON >>"$log" 2>&1 || fail "configuring"
+build_all() { cmake --build "$build" -j"$jobs" >>"$log" 2>&1; }
+isp_phase "sanitizer build" build_all || fail "building"
 
 asan="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
 asan+=":check_initialization_order=1:strict_init_order=1"
@@ -45,9 +54,12 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86"
 
 step "running the tests under the sanitizers"
 ctest_failed=0
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -j"$jobs" --timeout 600 \
-  --output-on-failure >"$build/ctest.log" 2>&1 || ctest_failed=1
-grep -E '^[0-9]+% tests passed' "$build/ctest.log" | sed 's/^/sanitize-check:   /' || true
+run_all() {
+  QT_QPA_PLATFORM=offscreen scripts/run-tests.sh "$build" --timeout 600 --output-on-failure \
+    >"$build/ctest.log" 2>&1
+}
+isp_phase "tests under the sanitizers" run_all || ctest_failed=1
+grep -E '^run-tests:|^[0-9]+% tests passed' "$build/ctest.log" | sed 's/^/sanitize-check:   /' || true
 
 found=("$reports"/*)
 if [ -e "${found[0]}" ]; then

@@ -9,6 +9,7 @@
 # here when missing); WIN_BUILD_DIR: the cross build and the Wine prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 build="${BUILD_DIR:-build}"
 win="${WIN_BUILD_DIR:-build-win}"
 jobs="${JOBS:-$(nproc)}"
@@ -46,22 +47,33 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 wine cmd /c exit >>"$log" 2>&1 || fail "starting Wine"
 
 step "cross-building into $win"
-cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+isp_configure "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DISP_WERROR=ON >>"$log" 2>&1 || fail "configuring"
 cmake --build "$win" -j"$jobs" >>"$log" 2>&1 || fail "building"
 
 step "running the cross-built tests under Wine"
-ctest --test-dir "$win" -j"$jobs" --timeout 300 --output-on-failure >"$work/ctest.log" 2>&1 ||
+scripts/run-tests.sh "$win" --timeout 300 --output-on-failure >"$work/ctest.log" 2>&1 ||
   { cat "$work/ctest.log" >&2; fail "the tests under Wine"; }
-grep -E '^[0-9]+% tests passed' "$work/ctest.log" | sed 's/^/windows-check:   /'
+grep -E '^run-tests:|^[0-9]+% tests passed' "$work/ctest.log" | sed 's/^/windows-check:   /'
 
 pack="$build/tools/isp-pack/isp-pack"
 devsim="$build/tools/isp-devsim/isp-devsim"
 if [ ! -x "$pack" ] || [ ! -x "$devsim" ]; then
   step "building the Linux isp-pack and isp-devsim in $build"
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >>"$log" 2>&1 || fail "configuring"
+  isp_configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >>"$log" 2>&1 || fail "configuring"
   cmake --build "$build" -j"$jobs" --target isp-pack isp-devsim >>"$log" 2>&1 || fail "building"
 fi
+
+# The checks below run again only when a program they use, or this check,
+# has changed since they last passed.
+stamp="$work/passed.stamp"
+inputs="$(sha256sum "$win/tools/isp/isp.exe" "$pack" "$devsim" scripts/windows-check.sh \
+  scripts/windows-window-check.sh | sha256sum | cut -d' ' -f1)"
+if [ "${ISP_ALL_TESTS:-0}" != 1 ] && [ "$(cat "$stamp" 2>/dev/null)" = "$inputs" ]; then
+  step "the updater, isp-pack, isp-devsim and this check are as when it last passed"
+  exit 0
+fi
+rm -f "$stamp"
 
 # The updater as it ships: without the symbols of the debugging build.
 exe="$work/isp.exe"
@@ -151,4 +163,5 @@ step "the keypad's flash (isp-devsim --dump) equals the program carried"
 # The same updater in its window, on a virtual display.
 scripts/windows-window-check.sh "$work/upd.exe" "$devsim" "$work/keypad.img" \
   "$work/keypad-old.img" "$work"
+printf '%s\n' "$inputs" >"$stamp"
 step "passed"

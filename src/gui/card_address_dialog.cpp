@@ -7,10 +7,10 @@ namespace isp {
 
 namespace {
 constexpr int kHighestAddress = 15;
-const ListDialogLayout kLayout{{256, 174}, {56, 40, 144, 21}, {84, 88, 88, 25}, {68, 128, 121, 25}};
 }  // namespace
 
-CardAddressDialog::CardAddressDialog(QWidget* parent) : ListDialog(kLayout, parent) {
+CardAddressDialog::CardAddressDialog(QWidget* parent)
+    : ListDialog(card_address_layout::kDialog, parent) {
   std::vector<ChoiceItem> entries{{"auto", kCardAddressAuto}};
   for (int address = 0; address <= kHighestAddress; ++address) {
     entries.push_back({std::to_string(address), address});

@@ -4,19 +4,14 @@
 
 namespace isp {
 
-namespace {
-constexpr int kInfoPixelSize = 13;
-const ListDialogLayout kLayout{
-    {488, 210}, {12, 88, 464, 21}, {200, 128, 88, 25}, {183, 168, 121, 25}};
-}  // namespace
-
-ChoiceDialog::ChoiceDialog(QWidget* parent) : ListDialog(kLayout, parent) {
+ChoiceDialog::ChoiceDialog(QWidget* parent) : ListDialog(choice_layout::kDialog, parent) {
+  const PixelRect& info = choice_layout::kInfo;
   info_ = new QLabel(this);
-  info_->setGeometry(12, 16, 464, 49);
+  info_->setGeometry(info.left, info.top, info.width, info.height);
   info_->setWordWrap(true);
   info_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QFont font = info_->font();
-  font.setPixelSize(kInfoPixelSize);
+  font.setPixelSize(choice_layout::kInfoPixelHeight);
   info_->setFont(font);
 }
 

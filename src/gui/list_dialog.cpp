@@ -3,19 +3,21 @@
 namespace isp {
 
 namespace {
-constexpr int kVisibleEntries = 12;
+QRect ToQRect(const PixelRect& r) {
+  return {r.left, r.top, r.width, r.height};
 }
+}  // namespace
 
 ListDialog::ListDialog(const ListDialogLayout& layout, QWidget* parent) : QDialog(parent) {
-  SetUpFixedDialog(*this, layout.client.width(), layout.client.height());
+  SetUpFixedDialog(*this, layout.client.width, layout.client.height);
   list_ = new QComboBox(this);
-  list_->setGeometry(layout.list);
+  list_->setGeometry(ToQRect(layout.list));
   list_->setEditable(false);
-  list_->setMaxVisibleItems(kVisibleEntries);
+  list_->setMaxVisibleItems(kListVisibleEntries);
   // Styles that drop the list down as a menu show every entry whatever the
   // count says; as a plain list it keeps to the count and scrolls.
   list_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-  buttons_ = AddOkCancel(*this, layout.ok, layout.cancel);
+  buttons_ = AddOkCancel(*this, ToQRect(layout.ok), ToQRect(layout.cancel));
   setTabOrder(list_, buttons_.ok);
   setTabOrder(buttons_.ok, buttons_.cancel);
 }

@@ -7,16 +7,9 @@
 
 #include "gui/dialog_frame.h"
 #include "seams/operator_interface.h"
+#include "shell/window_layout.h"
 
 namespace isp {
-
-// Where a list dialog's controls go (pixels at 96 dpi).
-struct ListDialogLayout {
-  QSize client;
-  QRect list;
-  QRect ok;
-  QRect cancel;
-};
 
 // A modal dialog that picks one entry of a drop-down list, each entry
 // carrying a number: the base of the choice and card-address dialogs.

@@ -111,7 +111,7 @@ TEST(CommandFrame, MalformedFramesAreIgnored) {
   const Case cases[] = {
       {"cut before the end mark",
        [](Bytes f) {
-         f.resize(f.size() - 3);
+         f.erase(f.end() - 3, f.end());
          return f;
        }},
       {"length one too many",

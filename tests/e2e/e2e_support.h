@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "package/image_class.h"
@@ -19,6 +21,10 @@ namespace isp::e2e {
 // The programs under test, as the build made them.
 inline const std::string kPack = ISP_PACK_BINARY;
 inline const std::string kIsp = ISP_BINARY;
+
+// How long the device simulator may take to offer its port, and to end.
+constexpr int kStartMs = 10000;
+constexpr int kStopMs = 10000;
 
 // A fresh folder under the system's temporary directory, removed afterwards.
 class ScratchDir {
@@ -111,6 +117,17 @@ inline ::testing::AssertionResult DumpHolds(const std::string& dump, const std::
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+// Waits until the file at `path` holds `text`; false when `timeoutMs` ends
+// first.
+inline bool WaitForLine(const std::string& path, const std::string& text, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (ReadText(path).find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 }  // namespace isp::e2e

@@ -23,20 +23,10 @@ namespace {
 using devsim::pty::DevsimProcess;
 using testsupport::ChildProcess;
 
-constexpr int kStartMs = 10000;
 constexpr int kStepMs = 90000;
 constexpr int kRunMs = 240000;
 // The keypad's loader hears nothing after its fourth block write.
 constexpr char kDeafAfter[] = "deaf=4";
-
-bool WaitForLine(const std::string& path, const std::string& text, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (ReadText(path).find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 class NobodyAnswers : public ::testing::Test {
  protected:

@@ -22,10 +22,8 @@ namespace {
 
 using devsim::pty::DevsimProcess;
 
-constexpr int kStartMs = 10000;
-constexpr int kStopMs = 10000;
 // A run that would wait for ever ends here and fails the test.
-constexpr int kRunLimitSeconds = 240;
+constexpr int kFaultRunLimitSeconds = 240;
 // The sum of a description whose check (13 plus the sum) is the first to wrap.
 constexpr std::uint8_t kFirstWrappingSum = 243;
 
@@ -68,7 +66,7 @@ class RunFaultsOnPty : public ::testing::Test {
   }
 
   static std::string Bounded(const std::string& command) {
-    return "timeout " + std::to_string(kRunLimitSeconds) + " " + command + " </dev/null";
+    return "timeout " + std::to_string(kFaultRunLimitSeconds) + " " + command + " </dev/null";
   }
 
   ScratchDir dir_;

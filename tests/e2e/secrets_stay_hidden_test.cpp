@@ -20,9 +20,6 @@ namespace {
 
 using devsim::pty::DevsimProcess;
 
-constexpr int kStartMs = 10000;
-constexpr int kStopMs = 10000;
-
 struct SecretWord {
   const char* key;
   std::uint32_t value;

@@ -27,8 +27,6 @@ namespace {
 
 using devsim::pty::DevsimProcess;
 
-constexpr int kStartMs = 10000;
-constexpr int kStopMs = 10000;
 // A run that waits for somebody who is not there ends here and fails.
 constexpr int kRunLimitSeconds = 300;
 // Program data from the start of the image. The rest stays erased, and

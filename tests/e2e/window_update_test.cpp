@@ -19,10 +19,8 @@ namespace {
 
 using devsim::pty::DevsimProcess;
 
-constexpr int kStartMs = 10000;
-constexpr int kStopMs = 10000;
 // A run that waits for somebody who is not there ends here, not never.
-constexpr int kRunLimitSeconds = 300;
+constexpr int kWindowRunLimitSeconds = 300;
 
 struct StartForm {
   const char* name;
@@ -56,7 +54,7 @@ class WindowUpdate : public ::testing::TestWithParam<StartForm> {
         words.replace(at, mark.size(), value);
       }
     }
-    return "timeout " + std::to_string(kRunLimitSeconds) + " env QT_QPA_PLATFORM=offscreen " +
+    return "timeout " + std::to_string(kWindowRunLimitSeconds) + " env QT_QPA_PLATFORM=offscreen " +
            updater + " " + words + " </dev/null";
   }
 

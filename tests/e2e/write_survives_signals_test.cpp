@@ -24,9 +24,8 @@ namespace {
 using devsim::pty::DevsimProcess;
 using testsupport::ChildProcess;
 
-constexpr int kStartMs = 10000;
-constexpr int kStepMs = 60000;
-constexpr int kRunMs = 120000;
+constexpr int kSignalStepMs = 60000;
+constexpr int kSignalRunMs = 120000;
 
 // What reaches the updater once it has begun the step `step`: a signal, or
 // (0) the end of the pipe its output goes to. The console prints a step as
@@ -42,17 +41,6 @@ struct Interruption {
 void PrintTo(const Interruption& i, std::ostream* os) {
   *os << (i.signal == 0 ? "closed stdout" : strsignal(i.signal)) << " during " << i.step
       << (i.window ? " in the window" : "");
-}
-
-// Waits until a line holding `text` is in the file; false when none came
-// within timeoutMs.
-bool WaitForLine(const std::string& path, const std::string& text, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (ReadText(path).find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
 }
 
 class WriteSurvives : public ::testing::TestWithParam<Interruption> {
@@ -89,16 +77,16 @@ TEST_P(WriteSurvives, RunEndsWrittenAndRestarted) {
     if (!interruption.window) args.insert(args.begin(), "--console");
     ChildProcess first(updater, args, errors, {"QT_QPA_PLATFORM=offscreen"});
     if (interruption.window) {
-      ASSERT_TRUE(WaitForLine(log, interruption.stepBefore, kStepMs)) << ReadText(log);
+      ASSERT_TRUE(WaitForLine(log, interruption.stepBefore, kSignalStepMs)) << ReadText(log);
     } else {
-      ASSERT_TRUE(first.WaitForOutput(interruption.step, kStepMs)) << first.Output();
+      ASSERT_TRUE(first.WaitForOutput(interruption.step, kSignalStepMs)) << first.Output();
     }
     if (interruption.signal == 0) {
       first.CloseOutput();
     } else {
       first.Signal(interruption.signal);
     }
-    EXPECT_EQ(first.Wait(kRunMs), 6) << first.Output() << ReadText(errors);
+    EXPECT_EQ(first.Wait(kSignalRunMs), 6) << first.Output() << ReadText(errors);
   }
   const std::vector<std::string> logLines = Lines(ReadText(log));
   ASSERT_FALSE(logLines.empty());

@@ -35,7 +35,10 @@ namespace {
 
 // isp-permit runs without settings: the built-in seed.
 const std::uint32_t kSeed = PackageSettings{}.hashSeed;
-constexpr std::int64_t kAttemptFloorMs = 3000;
+// An attempt that takes no reply waits until its countdown (3200 ms) is down
+// to the 200 ms floor. The countdown goes in slices of at least 50 ms, and
+// the first slice of a wait may count up to that much from before it began.
+constexpr std::int64_t kAttemptFloorMs = 3000 - 50;
 const ShortStr kChallenge = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60,
                              0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0};
 
