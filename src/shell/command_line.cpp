@@ -120,6 +120,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
+bool NamesAutomationKeyword(const CommandLine& commandLine) {
+  return std::any_of(commandLine.words.begin(), commandLine.words.end(), IsAutomationKeyword);
+}
+
 std::string PortOfOption(const std::string& port,
                          const std::function<std::string(int)>& comPortName) {
   const std::optional<int> number = ComNameNumber(port);

@@ -38,6 +38,10 @@ struct CommandLine {
 // not 1..256 (without --port) are errors; other words are not judged here.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// True when a word of the command line is an automation keyword (any case):
+// the command line asks for an unattended run, whether or not it is usable.
+bool NamesAutomationKeyword(const CommandLine& commandLine);
+
 // The usage text of --help.
 std::string UsageText();
 
