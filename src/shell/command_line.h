@@ -32,7 +32,8 @@ struct CommandLine {
   std::string error;
 };
 
-// `arguments` are those after the program name. An unknown option, an
+// `arguments` are those after the program name; "-h" and "/?" are --help.
+// An unknown option, an
 // option without its value, a value option given twice, --port together
 // with a COM number, and an automation keyword whose COM number is missing or
 // not 1..256 (without --port) are errors; other words are not judged here.

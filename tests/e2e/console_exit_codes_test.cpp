@@ -156,9 +156,11 @@ TEST_F(ConsoleExitCodes, CommandLinesThatCannotBeUsed) {
              dir_);
   EXPECT_NE(ReadText(errors).find("isp: " + damaged + ":2: colour: no such key"), std::string::npos)
       << ReadText(errors);
-  const CommandResult help = RunCommand(kIsp + " --help", dir_);
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("--port NAME"), std::string::npos);
+  for (const std::string form : {"--help", "-h", "'/?'"}) {
+    const CommandResult help = RunCommand("timeout 30 " + kIsp + " " + form + " </dev/null", dir_);
+    EXPECT_EQ(help.exitCode, 0) << form;
+    EXPECT_NE(help.out.find("--port NAME"), std::string::npos) << form;
+  }
 }
 
 }  // namespace
