@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows updater with MinGW-w64 and proves it under Wine:
 # the cross-built tests, then an updater made from isp.exe updating a
-# simulated keypad through COM5 (a pseudo-terminal), and the same updater in
-# a folder whose name has Polish letters reading its package and isp.ini.
+# simulated keypad through COM5 (a pseudo-terminal), the same updater in a
+# folder whose name has Polish letters reading its package and isp.ini, and
+# the updater code-signed (osslsigncode, a throw-away certificate) updating a
+# keypad again.
 # One line per step; exits non-zero on any failure.
 #
 # BUILD_DIR: the Linux build, whose isp-pack and isp-devsim are used (built
@@ -93,21 +95,33 @@ step "made upd.exe from isp.exe with isp-pack build"
 # holding an older program, on a pseudo-terminal reached as COM5.
 port="$(cd "$work" && pwd)/keypad-port"
 flash="$work/keypad-flash.bin"
-rm -f "$port" "$flash"
-"$devsim" --type 1 --image "$work/keypad-old.img" --link "$port" --dump "$flash" \
-  >"$work/isp-devsim.log" 2>&1 &
-simulator=$!
+simulator=""
+start_keypad() {
+  rm -f "$port" "$flash"
+  "$devsim" --type 1 --image "$work/keypad-old.img" --link "$port" --dump "$flash" \
+    >>"$work/isp-devsim.log" 2>&1 &
+  simulator=$!
+  for _ in $(seq 100); do
+    [ -e "$port" ] && break
+    sleep 0.1
+  done
+  [ -e "$port" ] || fail "isp-devsim did not start"
+  ln -sfn "$port" "$WINEPREFIX/dosdevices/com5"
+}
 stop_simulator() {
-  kill -INT "$simulator" 2>/dev/null || true
-  wait "$simulator" 2>/dev/null || true
+  if [ -n "$simulator" ]; then
+    kill -INT "$simulator" 2>/dev/null || true
+    wait "$simulator" 2>/dev/null || true
+    simulator=""
+  fi
+}
+# Stops the keypad and holds its flash (isp-devsim --dump) against the program carried.
+check_flash() {
+  stop_simulator
+  cmp -s "$flash" "$work/keypad.img" || fail "the keypad's flash differs from the program carried"
+  step "the keypad's flash (isp-devsim --dump) equals the program carried"
 }
 trap 'stop_simulator; wineserver -k 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  [ -e "$port" ] && break
-  sleep 0.1
-done
-[ -e "$port" ] || fail "isp-devsim did not start"
-ln -sfn "$port" "$WINEPREFIX/dosdevices/com5"
 
 # Runs a Windows program of the check, output to a file; its exit code.
 run() {
@@ -125,11 +139,20 @@ expect_code() {
   fi
   step "$what: exit code $code"
 }
+# Updates the keypad with the updater $1 (its outputs named after $2): the
+# older program is replaced (6), then found the same (5).
+update_twice() {
+  local exe=$1 name=$2 code
+  code=$(run "$work/$name-1.txt" "$exe" --console --port COM5 FULLAUTO)
+  expect_code "$(basename "$exe") --console --port COM5 FULLAUTO (keypad v1.05)" 6 "$code" \
+    "$work/$name-1.txt"
+  code=$(run "$work/$name-2.txt" "$exe" --console --port COM5 FULLAUTO)
+  expect_code "the same again (keypad now v1.06)" 5 "$code" "$work/$name-2.txt"
+}
 
-code=$(run "$work/update-1.txt" "$work/upd.exe" --console --port COM5 FULLAUTO)
-expect_code "upd.exe --console --port COM5 FULLAUTO (keypad v1.05)" 6 "$code" "$work/update-1.txt"
-code=$(run "$work/update-2.txt" "$work/upd.exe" --console --port COM5 FULLAUTO)
-expect_code "the same again (keypad now v1.06)" 5 "$code" "$work/update-2.txt"
+: >"$work/isp-devsim.log"
+start_keypad
+update_twice "$work/upd.exe" update
 
 # A log that names a device is refused before anything is opened or written:
 # COM5 is the keypad's own line.
@@ -154,11 +177,32 @@ expect_code "Aktualizacja-żółw/upd.exe --console 7 FULLAUTO without isp.ini (
 printf '[ports]\r\nCOM7 = COM5\r\n' >"$folder/isp.ini"
 code=$(run "$work/ini.txt" "$folder/upd.exe" --console 7 FULLAUTO)
 expect_code "the same with isp.ini \"[ports] COM7 = COM5\" beside it" 5 "$code" "$work/ini.txt"
+check_flash
 
-stop_simulator
+# The updater code-signed as a maker ships it, with a throw-away certificate:
+# the signature follows the package, and the updater still finds its package.
+signed="$work/upd-signed.exe"
+rm -f "$signed" "$work/sign-key.pem" "$work/sign-cert.pem"
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=isp windows-check" \
+  -keyout "$work/sign-key.pem" -out "$work/sign-cert.pem" >>"$log" 2>&1 || fail "openssl req"
+osslsigncode sign -certs "$work/sign-cert.pem" -key "$work/sign-key.pem" -n "isp updater" \
+  -in "$work/upd.exe" -out "$signed" >>"$log" 2>&1 || fail "osslsigncode sign"
+osslsigncode verify -CAfile "$work/sign-cert.pem" -in "$signed" >>"$log" 2>&1 ||
+  fail "osslsigncode verify"
+step "signed upd.exe with osslsigncode: the signature verifies"
+if ! "$pack" list "$signed" >"$work/signed-list.txt" 2>&1 ||
+  ! grep -q "keypad ENGLISH" "$work/signed-list.txt" ||
+  ! grep -q "code-signed" "$work/signed-list.txt"; then
+  cat "$work/signed-list.txt" >&2
+  fail "isp-pack list of the signed updater"
+fi
+step "isp-pack list reads the signed updater: $(grep code-signed "$work/signed-list.txt")"
+code=$(run "$work/signed-list-wine.txt" "$signed" --list)
+expect_code "upd-signed.exe --list" 0 "$code" "$work/signed-list-wine.txt"
+start_keypad
+update_twice "$signed" signed-update
+check_flash
 trap 'wineserver -k 2>/dev/null || true' EXIT
-cmp -s "$flash" "$work/keypad.img" || fail "the keypad's flash differs from the program carried"
-step "the keypad's flash (isp-devsim --dump) equals the program carried"
 
 # The same updater in its window, on a virtual display.
 scripts/windows-window-check.sh "$work/upd.exe" "$devsim" "$work/keypad.img" \

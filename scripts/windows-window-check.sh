@@ -10,7 +10,10 @@
 #   - Escape during the entry wait of a keypad that never enters its loader
 #     ends the run without "?", and the next click on Program shows the
 #     port dialog;
-# and saves WORK_DIR/screens/{1-idle,2-port-dialog,3-run,4-updated,5-failed}.png.
+#   - a damaged isp.ini shows its reason in a message box and ends 64 when
+#     the box is closed, and at once with FULLAUTO;
+# and saves WORK_DIR/screens/{1-idle,2-port-dialog,3-run,4-updated,5-failed,
+# 6-start-failure}.png.
 set -euo pipefail
 
 updater=$1 devsim=$2 image=$3 old_image=$4 work=$5
@@ -69,16 +72,22 @@ start_keypad() {
   ln -sfn "$port" "$WINEPREFIX/dosdevices/com5"
 }
 
-# Starts the updater with the given words; its exit code lands in $work/$1.rc.
-start() {
-  local name=$1
-  shift
+# Starts the program $2 with the given words; its exit code lands in $work/$1.rc.
+start_program() {
+  local name=$1 program=$2
+  shift 2
   rm -f "$work/$name.rc"
   (
     set +e
-    wine "$updater" "$@" >"$work/$name.out" 2>&1 </dev/null
+    wine "$program" "$@" >"$work/$name.out" 2>&1 </dev/null
     echo $? >"$work/$name.rc"
   ) &
+}
+# The same with the updater.
+start() {
+  local name=$1
+  shift
+  start_program "$name" "$updater" "$@"
 }
 expect_end() {
   local what=$1 name=$2 expected=$3
@@ -199,4 +208,26 @@ shoot 5-failed
 close_window "$main"
 expect_end "isp 5 AUTO, verification failing" failed 4
 stop_keypad
+# A damaged isp.ini beside the updater: the reason in a message box (there
+# is no console to read it on), 64 once it is closed; with an automation
+# keyword no box waits, and 64 comes at once.
+damaged="$work/ini-damaged"
+rm -rf "$damaged"
+mkdir -p "$damaged"
+cp "$updater" "$damaged/upd.exe"
+printf '[run]\r\nwrite_passes = 3\r\ncolour = red\r\n' >"$damaged/isp.ini"
+start_program ini-box "$damaged/upd.exe"
+box=$(window_titled '^ISP$')
+shoot 6-start-failure "$box"
+grep -q 'isp.ini:3: colour: no such key' "$work/ini-box.out" ||
+  { cat "$work/ini-box.out" >>"$log"; fail "the reason on stderr does not name file, line and key"; }
+xdotool windowfocus --sync "$box"
+xdotool key Return
+expect_end "upd.exe with a damaged isp.ini, its message box closed" ini-box 64
+start_program ini-auto "$damaged/upd.exe" 5 FULLAUTO
+expect_end "the same with 5 FULLAUTO, no box waited for" ini-auto 64
+if xdotool search --onlyvisible --name '^ISP$' >/dev/null 2>&1; then
+  fail "a window is left after the unattended start failure"
+fi
+
 step "pictures in $screens: $(cd "$screens" && echo *.png)"

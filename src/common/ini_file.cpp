@@ -84,6 +84,11 @@ bool IniFile::ReadLine(std::istream& in, std::string& line, const Place& place) 
   std::streambuf& bytes = *in.rdbuf();
   for (int c = bytes.sbumpc(); c != std::char_traits<char>::eof(); c = bytes.sbumpc()) {
     if (c == '\n') return true;
+    // A CR ends a line too, alone (old Macintosh files) or before its LF.
+    if (c == '\r') {
+      if (bytes.sgetc() == '\n') bytes.sbumpc();
+      return true;
+    }
     if (line.size() == kMaxLineBytes) {
       throw SettingsError(Where(place) + "line longer than " + std::to_string(kMaxLineBytes) +
                           " bytes");

@@ -19,6 +19,9 @@ struct ConsoleAnswers {
   bool yes = false;
   // --port: the port dialog is answered with this port without asking.
   std::string port;
+
+  // Every question is answered by the policy, not by a person.
+  bool NobodyAnswers() const { return !inputIsTerminal || yes; }
 };
 
 // The operator at the terminal. Questions are asked on the output and

@@ -18,8 +18,9 @@ ChoiceDialog::ChoiceDialog(QWidget* parent) : ListDialog(choice_layout::kDialog,
 std::optional<int> ChoiceDialog::Ask(const ChoiceRequest& request) {
   setWindowTitle(QString::fromStdString(request.caption));
   info_->setText(QString::fromStdString(request.info));
-  SetEntries(InChoiceOrder(request.items));
-  return AskForEntry(-1);
+  const std::vector<ChoiceItem> ordered = InChoiceOrder(request.items);
+  SetEntries(ordered);
+  return AskForEntry(PositionOfNumber(ordered, request.preselected));
 }
 
 }  // namespace isp

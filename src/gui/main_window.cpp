@@ -8,6 +8,7 @@
 
 #include "gui/button_icons.h"
 #include "gui/panel_look.h"
+#include "shell/program_text.h"
 #include "shell/window_layout.h"
 
 namespace isp {
@@ -158,7 +159,7 @@ void MainWindow::ShowTaskbarButton(bool shown) {
 }
 
 void MainWindow::SetVersionText(const std::string& text) {
-  version_->setText(QString::fromStdString(text));
+  version_->setText(QString::fromStdU16String(ProgramText(text)));
 }
 
 void MainWindow::SetNotice(const std::string& notice) {

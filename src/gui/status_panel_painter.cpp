@@ -5,6 +5,7 @@
 
 #include "shell/panel_attributes.h"
 #include "shell/panel_palette.h"
+#include "shell/program_text.h"
 
 namespace isp {
 
@@ -13,14 +14,14 @@ namespace {
 void PaintLine(QPainter& painter, const StatusPanel& model, int n, const QFont& font,
                const QFont& boldFont, const PanelColours& colours, const PanelGrid& grid,
                int ascent) {
-  const std::string& text = model.LineText(n);
+  const std::u16string text = ProgramText(model.LineText(n));
   const int count = std::min(static_cast<int>(text.size()), model.Cols());
   const int top = (n - 1) * grid.charH;
   for (int j = 1; j <= count; ++j) {
     const int left = (j - 1) * grid.charW;
     painter.fillRect(left, top, grid.charW, grid.charH, QColor(colours.face));
-    const auto ch = static_cast<unsigned char>(text[static_cast<std::size_t>(j - 1)]);
-    if (ch == ' ') continue;
+    const char16_t ch = text[static_cast<std::size_t>(j - 1)];
+    if (ch == u' ') continue;
     const std::uint8_t attributes = model.Attr(n, j);
     painter.setFont((attributes & attr::kBold) ? boldFont : font);
     painter.setPen(QColor(AttributeColour(colours, attributes)));

@@ -20,16 +20,10 @@ bool ReadWordAt(std::istream& file, std::uint64_t position, std::uint32_t& word)
   return true;
 }
 
-}  // namespace
-
-PackageIndex IndexPackage(std::istream& file, std::uint32_t lengthMask) {
+PackageIndex WalkBackFrom(std::istream& file, std::uint64_t end, std::uint32_t lengthMask) {
   PackageIndex index;
-  file.clear();
-  file.seekg(0, std::ios::end);
-  const std::streamoff end = file.tellg();
-  if (!file || end < 0) return index;
-
-  std::uint64_t position = static_cast<std::uint64_t>(end);
+  index.packageEnd = end;
+  std::uint64_t position = end;
   while (index.records.size() < kMaxRecords) {
     std::uint32_t trailer = 0;
     if (position < kTrailerSize || !ReadWordAt(file, position - kTrailerSize, trailer)) break;
@@ -49,6 +43,29 @@ PackageIndex IndexPackage(std::istream& file, std::uint32_t lengthMask) {
     index.records.push_back({position, length, *imageClass});
   }
   file.clear();
+  return index;
+}
+
+}  // namespace
+
+PackageIndex IndexPackage(std::istream& file, std::uint32_t lengthMask) {
+  file.clear();
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  if (!file || size < 0) return PackageIndex{};
+  const auto fileSize = static_cast<std::uint64_t>(size);
+
+  const CodeSignature signature = FindCodeSignature(file, fileSize);
+  const bool isSigned = signature.kind == CodeSignatureKind::kPresent;
+  PackageIndex index = WalkBackFrom(file, isSigned ? signature.tableOffset : fileSize, lengthMask);
+  // The package may end before the zeros that aligned the table: the first
+  // end from which the walk reaches the terminator is the package's.
+  for (std::uint8_t zeros = 1; isSigned && !index.Complete() && zeros <= signature.zerosBefore;
+       ++zeros) {
+    PackageIndex shorter = WalkBackFrom(file, signature.tableOffset - zeros, lengthMask);
+    if (shorter.Complete()) index = std::move(shorter);
+  }
+  index.codeSignature = signature;
   return index;
 }
 

@@ -4,6 +4,7 @@
 #include <istream>
 #include <vector>
 
+#include "package/code_signature.h"
 #include "package/image_class.h"
 
 namespace isp {
@@ -28,7 +29,9 @@ enum class IndexEnd : std::uint8_t {
 struct PackageIndex {
   std::vector<RecordPlace> records;  // records[0] is record 1, nearest the end of the file
   IndexEnd end = IndexEnd::kOutsideFile;
-  std::uint32_t badLength = 0;  // the length that ended a kUnknownLength walk
+  std::uint32_t badLength = 0;   // the length that ended a kUnknownLength walk
+  std::uint64_t packageEnd = 0;  // where the walk began: the end of the file or of what was signed
+  CodeSignature codeSignature;
 
   bool Complete() const { return end == IndexEnd::kTerminator; }
   // The number of the record at which an incomplete walk stopped.
@@ -40,6 +43,9 @@ struct PackageIndex {
 // unmasks to 0 and ends the walk. A length reaching before the start of the
 // file ends it as kOutsideFile, so a damaged trailer never sends it outside
 // the file. Record numbers are 16-bit, so it passes at most 65535 records.
+// In a code-signed file the walk begins before the certificate table and the
+// zero bytes that aligned it; a directory that names no proper table is
+// ignored, so the walk of such a file begins at its end.
 PackageIndex IndexPackage(std::istream& file, std::uint32_t lengthMask);
 
 }  // namespace isp

@@ -92,8 +92,10 @@ class Identification {
   const ImageClassInfo& Info() const { return c_.program.ClassRow(); }
   const DeviceEntry* Row() const { return FindDeviceEntry(c_.program.devType); }
   bool Automatic() const { return c_.session.autoMode; }
-  // A bound of repetitions that has none of its own, in automation only.
-  bool BoundReached(int reads) const { return Automatic() && reads >= c_.limits.descriptionReads; }
+  // A bound of repetitions that has none of its own, where nobody watches.
+  bool BoundReached(int reads) const {
+    return link_.Unattended() && reads >= c_.limits.descriptionReads;
+  }
   // Before a request is repeated after a reply that did not come right; false
   // when the run was aborted.
   bool RecoverBeforeRetry(int attempt) {
@@ -375,7 +377,7 @@ class Identification {
     }
     const ComparisonResult result =
         Compare_uP(link_, events_, c_.program.imageBuf,
-                   {"Comparing", false, Automatic() ? c_.limits.comparePasses : 0});
+                   {"Comparing", false, link_.Unattended() ? c_.limits.comparePasses : 0});
     if (result.aborted || result.passesRanOut) return Decision::kEndRun;
     if (result.same) {
       ShowOk(events_, "the same");

@@ -43,7 +43,7 @@ class ProgrammingRun {
     link_.control().EnterPhase(RunPhase::kBeforeWriting);
     session_.contactFlag = false;
     link_.bounds = {c_.limits.retryAnswers, c_.limits.quietWaitMs};
-    link_.unattended = session_.autoMode || session_.answersYes;
+    link_.unattended = session_.autoMode || session_.nobodyAnswers;
     link_.boundReached.reset();
     int optionRestarts = 0;
     for (;;) {
@@ -125,9 +125,13 @@ class ProgrammingRun {
     ChoiceRequest request;
     request.caption = "Choose program";
     request.info = "File contains several programs. Please choose program to use.";
-    for (std::size_t i = 0; i < c_.programs.progList.size(); ++i) {
-      request.items.push_back({c_.programs.progList[i], static_cast<int>(i + 1)});
+    const auto count = static_cast<int>(c_.programs.progList.size());
+    for (int i = 1; i <= count; ++i) {
+      request.items.push_back({c_.programs.progList[static_cast<std::size_t>(i - 1)], i});
     }
+    // The program the run would load, so that OK alone keeps it.
+    const int current = c_.program.progIndex;
+    request.preselected = current >= 1 && current <= count ? current : 1;
     const auto chosen = c_.op.ChooseItem(request);
     if (!chosen || *chosen < 1 || *chosen > static_cast<int>(c_.programs.progList.size())) {
       return false;
@@ -225,7 +229,7 @@ class ProgrammingRun {
 
     EntryContext entry;
     entry.restartMode = state_.restartMode;
-    entry.autoMode = session_.autoMode;
+    entry.unattended = link_.Unattended();
     entry.autoQuit = session_.autoQuit;
     entry.cardAddress = c_.program.cardAddr;
     entry.openWaitLimitMs = c_.limits.openWaitMs;

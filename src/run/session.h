@@ -25,9 +25,10 @@ struct Session {
   bool restartArgument = false;
   // Somebody asked the application to end; it does so when the run is over.
   bool endRequested = false;
-  // --yes: the answering policy says Yes to every question, so nobody
-  // answers and the unattended bounds apply, as in automation.
-  bool answersYes = false;
+  // Questions are answered by a policy, not by a person: --yes says Yes to
+  // every one, a console without a terminal No. The unattended bounds apply
+  // then, as in automation.
+  bool nobodyAnswers = false;
 
   // The device's ISP loader answered in the last run.
   bool contactFlag = false;

@@ -20,6 +20,8 @@ struct ChoiceRequest {
   std::string caption;
   std::string info;
   std::vector<ChoiceItem> items;  // shown sorted by text by the front end
+  // The number of the entry selected when the list opens; none: no entry.
+  std::optional<int> preselected;
 };
 
 // The check boxes of the port dialog that tune the next run.

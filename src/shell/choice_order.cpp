@@ -26,4 +26,12 @@ std::vector<ChoiceItem> InChoiceOrder(std::vector<ChoiceItem> items) {
   return items;
 }
 
+int PositionOfNumber(const std::vector<ChoiceItem>& ordered, std::optional<int> number) {
+  if (!number) return -1;
+  const auto it = std::find_if(ordered.begin(), ordered.end(), [&number](const ChoiceItem& item) {
+    return item.number == *number;
+  });
+  return it == ordered.end() ? -1 : static_cast<int>(it - ordered.begin());
+}
+
 }  // namespace isp

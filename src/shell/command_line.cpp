@@ -35,6 +35,9 @@ constexpr std::array kValueOptions = {
     ValueOption{"--settings", &CommandLine::settingsFile, "FILE"},
 };
 
+// The short forms of --help that users of other programs type.
+constexpr std::array<std::string_view, 2> kHelpWords = {"-h", "/?"};
+
 bool IsOption(const std::string& argument) {
   return argument.size() >= 2 && argument.compare(0, 2, "--") == 0;
 }
@@ -105,6 +108,11 @@ std::string KeywordWithoutPort(const std::vector<std::string>& words) {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (std::find(kHelpWords.begin(), kHelpWords.end(), arguments[i]) != kHelpWords.end()) {
+      line.options.push_back(arguments[i]);
+      line.help = true;
+      continue;
+    }
     if (!IsOption(arguments[i])) {
       line.words.push_back(arguments[i]);
       continue;
@@ -118,6 +126,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (line.error.empty() && line.port.empty()) line.error = KeywordWithoutPort(line.words);
   return line;
+}
+
+bool NamesAutomationKeyword(const CommandLine& commandLine) {
+  return std::any_of(commandLine.words.begin(), commandLine.words.end(), IsAutomationKeyword);
 }
 
 std::string PortOfOption(const std::string& port,
@@ -177,7 +189,7 @@ std::string UsageText() {
          "                       regular file (created when missing)\n"
          "  --settings FILE      settings read after isp.ini beside the program\n"
          "  --list               print the programs carried and end\n"
-         "  --help               this text\n"
+         "  --help, -h, /?       this text\n"
          "\n"
          "Exit code: 0 no run, 1 no usable program, 2 the port did not open, 3 nothing\n"
          "written (the device not reached, or the run ended before comparing), 4 the\n"

@@ -32,11 +32,16 @@ struct CommandLine {
   std::string error;
 };
 
-// `arguments` are those after the program name. An unknown option, an
+// `arguments` are those after the program name; "-h" and "/?" are --help.
+// An unknown option, an
 // option without its value, a value option given twice, --port together
 // with a COM number, and an automation keyword whose COM number is missing or
 // not 1..256 (without --port) are errors; other words are not judged here.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// True when a word of the command line is an automation keyword (any case):
+// the command line asks for an unattended run, whether or not it is usable.
+bool NamesAutomationKeyword(const CommandLine& commandLine);
 
 // The usage text of --help.
 std::string UsageText();

@@ -73,6 +73,11 @@ void StatusPanel::KWprogress(std::int32_t done, std::int32_t total, std::int32_t
   Changed();
 }
 
+void StatusPanel::RunEnded(ExitCode) {
+  title_ = caption_;
+  Changed();
+}
+
 void StatusPanel::Changed() const {
   for (const auto& observer : observers_) observer();
 }

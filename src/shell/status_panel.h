@@ -70,6 +70,9 @@ class StatusPanel final : public RunEvents {
     KWprogress(done, total, kProgressStep);
   }
   void Cleared() override { KWclear(); }
+  // A run that ended on a step without a word (stopped while it waited)
+  // leaves the lines as they are; the title no longer names a step.
+  void RunEnded(ExitCode exitCode) override;
 
  private:
   struct Line {

@@ -9,7 +9,9 @@ ChoiceDialog::ChoiceDialog(HWND owner) : ListDialog(owner, choice_layout::kDialo
 
 std::optional<int> ChoiceDialog::Ask(const ChoiceRequest& request) {
   info_ = request.info;
-  return AskForEntry(request.caption, InChoiceOrder(request.items), -1);
+  std::vector<ChoiceItem> ordered = InChoiceOrder(request.items);
+  const int selected = PositionOfNumber(ordered, request.preselected);
+  return AskForEntry(request.caption, std::move(ordered), selected);
 }
 
 void ChoiceDialog::AddOwnControls() {

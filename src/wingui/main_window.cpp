@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "shell/button_icon_names.h"
+#include "shell/program_text.h"
 #include "shell/window_layout.h"
 #include "win32/wide_text.h"
 #include "wingui/dpi.h"
@@ -164,7 +165,8 @@ void MainWindow::ShowTaskbarButton(bool shown) {
 }
 
 void MainWindow::SetVersionText(const std::string& text) {
-  versionText_ = WideFromUtf8(text);
+  const std::u16string programText = ProgramText(text);
+  versionText_.assign(programText.begin(), programText.end());
   InvalidateRect(version_, nullptr, TRUE);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/panel_attributes.h"
+#include "shell/program_text.h"
 #include "wingui/dpi.h"
 #include "wingui/fonts.h"
 
@@ -111,19 +112,18 @@ void StatusPanelWindow::DrawLines(HDC dc, const PanelPalette& palette,
   SetBkColor(dc, Colorref(palette.face));
   SetBkMode(dc, OPAQUE);
   for (int n = 1; n <= model_->Rows(); ++n) {
-    const std::string& text = model_->LineText(n);
+    const std::u16string text = ProgramText(model_->LineText(n));
     const int count = std::min(static_cast<int>(text.size()), model_->Cols());
     const int top = (n - 1) * cells.charH;
     for (int j = 1; j <= count; ++j) {
-      const auto ch = static_cast<unsigned char>(text[static_cast<std::size_t>(j - 1)]);
-      if (ch == ' ') continue;  // the background is already there
+      const char16_t ch = text[static_cast<std::size_t>(j - 1)];
+      if (ch == u' ') continue;  // the background is already there
       const std::uint8_t attributes = model_->Attr(n, j);
       SelectObject(dc, (attributes & attr::kBold) ? boldFont_.get() : font_.get());
       SetTextColor(dc, Colorref(AttributeColour(palette, attributes)));
       const int left = (j - 1) * cells.charW;
       const RECT cell{left, top, left + cells.charW, top + cells.charH};
-      // The panel's bytes are Latin-1: each is its own code point.
-      const wchar_t wide = static_cast<wchar_t>(ch);
+      const auto wide = static_cast<wchar_t>(ch);
       ExtTextOutW(dc, left, top, ETO_OPAQUE | ETO_CLIPPED, &cell, &wide, 1, nullptr);
     }
   }

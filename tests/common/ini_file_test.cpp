@@ -65,6 +65,27 @@ TEST(IniFile, NamesMatchWithoutCaseAndValuesKeepTheirText) {
   EXPECT_THROW(ini.GetNumber("package", "name", 0xFF), SettingsError);
 }
 
+// LF, CR LF and CR alone end a line alike: the same entries, the same line
+// numbers, and no CR in a message.
+TEST(IniFile, EveryLineEndEndsALine) {
+  const SettingKey keys[] = {{"seed", WordNumber}};
+  const std::array known = {SettingsSection{"package", keys}};
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    const std::string text =
+        "; secrets" + end + "[package]" + end + "seed = 7" + end + end + "colour = red" + end;
+    IniFile ini;
+    ini.Parse(text, "isp.ini");
+    EXPECT_EQ(ini.Get("package", "seed"), "7");
+    try {
+      ini.Check(known);
+      ADD_FAILURE();
+    } catch (const SettingsError& e) {
+      EXPECT_EQ(std::string(e.what()), "isp.ini:5: colour: no such key in [package]");
+    }
+  }
+}
+
 TEST(IniFile, CheckKnowsEachSectionByItsOwnersKeys) {
   const SettingKey packageKeys[] = {{"seed", WordNumber}};
   const SettingKey serialKeys[] = {{"ports", AnyText}};

@@ -20,7 +20,7 @@ inline bool EnterIspMode(Link& link, const DeviceEntry& row, bool restartMode,
   link.control().ClearForNextRun();
   link.line().RSinit(1, 'N');
   context.restartMode = restartMode;
-  context.autoMode = true;
+  context.unattended = true;
   context.openWaitLimitMs = kTestOpenWaitMs;
   testkit::RecordingEvents events;
   return isp::EnterIspMode(link, events, context).Contact();

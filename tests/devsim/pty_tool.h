@@ -58,7 +58,7 @@ struct Tool {
   void EnterKeypad() {
     ASSERT_TRUE(line.RSinit(1, 'N'));
     testkit::RecordingEvents events;
-    const EntryContext context{.restartMode = true, .autoMode = true, .openWaitLimitMs = 2000};
+    const EntryContext context{.restartMode = true, .unattended = true, .openWaitLimitMs = 2000};
     ASSERT_TRUE(EnterIspMode(link, events, context).Contact());
   }
 

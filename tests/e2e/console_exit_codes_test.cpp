@@ -110,22 +110,57 @@ TEST_F(ConsoleExitCodes, NobodyToChooseThePort) {
 
 // A log that is no regular file (a FIFO nobody reads, a device) is refused
 // before anything waits on it; `timeout` turns a hang into exit code 124.
+// Each command line ends 64 at once on the console, and in the window when
+// it names an automation keyword: without one the window shows the reason
+// in a box and ends when the box is closed.
 TEST_F(ConsoleExitCodes, CommandLinesThatCannotBeUsed) {
   const std::string fifo = dir_.File("log.fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& arguments : std::vector<std::string>{
-           "--bogus", "--port", "--port a --port b", "--port /dev/ttyS0 5 FULLAUTO",
-           "--log " + dir_.File("no-such-dir") + "/run.log 5 FULLAUTO",
-           "--console --log " + fifo + " 5 FULLAUTO", "--console --log /dev/full 5 FULLAUTO",
-           "--settings " + dir_.File("missing.ini") + " 5 FULLAUTO",
-           // An automation keyword with no port it can run on, in either front end.
-           "--console 257 FULLAUTO", "--console COM5 FULLAUTO", "0 AUTO", "FULLAUTO"}) {
-    EXPECT_EQ(RunCommand("timeout 30 " + kIsp + " " + arguments + " </dev/null", dir_).exitCode, 64)
-        << arguments;
+  const std::string damaged = dir_.File("damaged.ini");
+  WriteAll(damaged, {'[', 'r', 'u', 'n', ']', '\n', 'c', 'o', 'l', 'o', 'u', 'r', '=', '1', '\n'});
+  const std::string errors = dir_.File("stderr.txt");
+  const struct {
+    std::string arguments;
+    bool keyword;
+  } cases[] = {
+      {"--bogus", false},
+      {"--port", false},
+      {"--port a --port b", false},
+      {"--bogus 5 FULLAUTO", true},
+      {"--port /dev/ttyS0 5 FULLAUTO", true},
+      {"--log " + dir_.File("no-such-dir") + "/run.log 5 FULLAUTO", true},
+      {"--log " + fifo + " 5 FULLAUTO", true},
+      {"--log /dev/full 5 FULLAUTO", true},
+      {"--settings " + dir_.File("missing.ini") + " 5 FULLAUTO", true},
+      {"--settings " + damaged + " 5 AUTO", true},
+      // An automation keyword with no port it can run on, in either front end.
+      {"257 FULLAUTO", true},
+      {"COM5 FULLAUTO", true},
+      {"0 AUTO", true},
+      {"FULLAUTO", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    std::vector<std::string> starts = {"timeout 30 " + kIsp + " --console " + c.arguments};
+    if (c.keyword) {
+      starts.push_back("timeout 30 env QT_QPA_PLATFORM=offscreen " + kIsp + " " + c.arguments);
+    }
+    for (const std::string& start : starts) {
+      EXPECT_EQ(RunCommand("{ " + start + " </dev/null 2>" + errors + "; }", dir_).exitCode, 64)
+          << start;
+      EXPECT_NE(ReadText(errors).find("isp: "), std::string::npos) << ReadText(errors);
+    }
   }
-  const CommandResult help = RunCommand(kIsp + " --help", dir_);
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("--port NAME"), std::string::npos);
+  RunCommand("{ env QT_QPA_PLATFORM=offscreen " + kIsp + " --settings " + damaged +
+                 " 5 FULLAUTO </dev/null 2>" + errors + "; }",
+             dir_);
+  EXPECT_NE(ReadText(errors).find("isp: " + damaged + ":2: colour: no such key"), std::string::npos)
+      << ReadText(errors);
+  for (const std::string form : {"--help", "-h", "'/?'"}) {
+    const CommandResult help = RunCommand("timeout 30 " + kIsp + " " + form + " </dev/null", dir_);
+    EXPECT_EQ(help.exitCode, 0) << form;
+    EXPECT_NE(help.out.find("--port NAME"), std::string::npos) << form;
+  }
 }
 
 }  // namespace

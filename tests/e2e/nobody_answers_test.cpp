@@ -94,6 +94,24 @@ TEST_F(NobodyAnswers, YesWithoutKeywordEndsWithinItsBounds) {
   ASSERT_EQ(devsim.Stop(SIGINT, kStartMs), 0) << devsim.Errors();
 }
 
+// RST on a console without a terminal: nobody is there to switch the device
+// off and on, so the wait for its loader ends after open_wait_seconds with 3,
+// as in automation, instead of waiting on an unwatched line for ever.
+TEST_F(NobodyAnswers, PowerCycleWaitOfAConsoleWithoutTerminalEndsAfterItsBound) {
+  const std::string settings = dir_.File("isp.ini");
+  const std::string text = "[run]\nopen_wait_seconds = 2\n";
+  WriteAll(settings, std::vector<char>(text.begin(), text.end()));
+  DevsimProcess devsim(
+      {"--type", "1", "--image", older_, "--link", port_, "--fault", "stay-in-app"});
+  ASSERT_EQ(devsim.FirstLine(kStartMs), port_) << devsim.Errors();
+
+  ChildProcess run(updater_, {"--console", "--settings", settings, "--port", port_, "RST"},
+                   dir_.File("stderr.txt"));
+  EXPECT_EQ(run.Wait(kRunMs), 3) << run.Output() << ReadText(dir_.File("stderr.txt"));
+  EXPECT_NE(run.Output().find("Waiting for ISP mode   ?"), std::string::npos) << run.Output();
+  ASSERT_EQ(devsim.Stop(SIGINT, kStartMs), 0) << devsim.Errors();
+}
+
 // The window under FULLAUTO asks about a downgrade (the device holds a
 // newer program) in a box; nobody clicks, and after its bound the question
 // counts as No: the run ends with 3 and the program ends, instead of

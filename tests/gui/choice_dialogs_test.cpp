@@ -21,7 +21,8 @@ std::vector<std::string> Entries(const QComboBox& list) {
 
 const ChoiceRequest kRequest{"Choose device",
                              "Unknown program in file. Please choose device to continue.",
-                             {{"ZX keypad", 3}, {"alarm panel", 7}, {"Bell", 1}}};
+                             {{"ZX keypad", 3}, {"alarm panel", 7}, {"Bell", 1}},
+                             std::nullopt};
 
 TEST(ChoiceDialog, ShowsTheEntriesSortedAndAnswersTheChosenOnesNumber) {
   ChoiceDialog dialog;
@@ -36,6 +37,19 @@ TEST(ChoiceDialog, ShowsTheEntriesSortedAndAnswersTheChosenOnesNumber) {
                          QTest::keyClick(&dialog, Qt::Key_Return);
                        }});
   EXPECT_EQ(dialog.Ask(kRequest), 1);
+}
+
+// "Choose program" opens on the program the run would load: OK alone keeps it.
+TEST(ChoiceDialog, OpensOnThePreselectedEntry) {
+  ChoiceRequest request = kRequest;
+  request.preselected = 7;
+  ChoiceDialog dialog;
+  ShowingScript script(dialog, {[&] {
+                         EXPECT_EQ(dialog.List()->currentText().toStdString(), "alarm panel");
+                         dialog.OkButton()->click();
+                       }});
+  EXPECT_EQ(dialog.Ask(request), 7);
+  EXPECT_EQ(script.Showings(), 1);
 }
 
 TEST(ChoiceDialog, OkWithNothingSelectedShowsItAgain) {

@@ -52,6 +52,15 @@ TEST(MainWindow, ControlsInTheirPlaces) {
   EXPECT_TRUE(window.OpenButton()->isHidden());
 }
 
+// A program's text holds a character in each byte, as the status panel
+// draws it: a byte that is no UTF-8 is still its own letter on the label.
+TEST(MainWindow, VersionLabelReadsTheProgramsTextByteByByte) {
+  MainWindow window;
+  window.SetVersionText("LCD keypad M01\r\n v1.00 2026-01-01 Caf\xE9 \xA9\xFF");
+  EXPECT_EQ(window.VersionLabel()->text(),
+            QString::fromUtf8("LCD keypad M01\r\n v1.00 2026-01-01 Caf\u00E9 \u00A9\u00FF"));
+}
+
 TEST(MainWindow, ShowsTheStatesOfTheWindow) {
   const struct {
     const char* state;

@@ -183,8 +183,8 @@ TEST_P(Faults, EndWithTheExitCodeOfTheStageReached) {
   RunRig rig(setup, {image}, line);
   if (c.mode != Mode::kOperatorSaysYes && c.mode != Mode::kYesWithoutKeyword) rig.Auto();
   if (c.mode == Mode::kFullAuto) rig.session.autoQuit = true;
-  rig.session.answersYes = c.mode == Mode::kAutoSaysYes || c.mode == Mode::kYesWithoutKeyword;
-  rig.sim.op.unscriptedAnswer = c.mode == Mode::kOperatorSaysYes || rig.session.answersYes;
+  rig.session.nobodyAnswers = c.mode == Mode::kAutoSaysYes || c.mode == Mode::kYesWithoutKeyword;
+  rig.sim.op.unscriptedAnswer = c.mode == Mode::kOperatorSaysYes || rig.session.nobodyAnswers;
   rig.sim.op.answers.assign(c.answers.begin(), c.answers.end());
 
   OperatorPrepares(rig);
@@ -231,7 +231,7 @@ TEST_P(Faults, EndWithTheExitCodeOfTheStageReached) {
   if (c.mode != Mode::kOperatorSaysYes) {
     // The bounds of an unattended run.
     const RunLimits limits;
-    if (rig.session.answersYes) {
+    if (rig.session.nobodyAnswers) {
       EXPECT_LE(static_cast<int>(questions.size()), limits.retryAnswers * limits.writePasses);
     }
     EXPECT_LE(Count(lines, "Erasing"), limits.writePasses);

@@ -136,6 +136,7 @@ TEST(ProgrammingRun, ProgramPickedByHandIsUsedAgain) {
   EXPECT_EQ(request.info, "File contains several programs. Please choose program to use.");
   ASSERT_EQ(request.items.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(request.items[i].number, i + 1);
+  EXPECT_EQ(request.preselected, 1) << "the program the run would load";
   EXPECT_EQ(rig.session.chosenProg, 2);
   EXPECT_FALSE(rig.programs.manualSelect);
   EXPECT_EQ(rig.ExitCode(), 6);
@@ -295,19 +296,27 @@ TEST(ProgrammingRun, PhasesFollowTheRun) {
   }
 }
 
-// In automation a device switched off and on by nobody does not keep the
-// run waiting: the wait ends after its bound, and the run with 3.
+// Where nobody watches (automation, or questions answered by a policy: --yes,
+// a console without a terminal) a device switched off and on by nobody does
+// not keep the run waiting: the wait ends after its bound, and the run with 3.
 TEST(ProgrammingRun, UnattendedRunDoesNotWaitForeverForAPowerCycle) {
-  RunRig rig(SetupFor({}), {FileFor(kKeypad)});
-  rig.FullAuto();
-  rig.session.restartArgument = true;
-  rig.context.limits.openWaitMs = 5000;
-  const std::uint64_t started = rig.sim.clock.Now();
-  rig.Run();
-  EXPECT_EQ(rig.ExitCode(), 3);
-  EXPECT_TRUE(rig.session.endRequested);
-  EXPECT_GE(rig.sim.clock.Now() - started, 5000u - 180u) << "less one slice of the countdown";
-  EXPECT_LT(rig.sim.clock.Now() - started, 60000u);
+  for (const bool automation : {true, false}) {
+    SCOPED_TRACE(automation ? "FULLAUTO" : "nobody answers");
+    RunRig rig(SetupFor({}), {FileFor(kKeypad)});
+    if (automation) {
+      rig.FullAuto();
+    } else {
+      rig.session.nobodyAnswers = true;
+    }
+    rig.session.restartArgument = true;
+    rig.context.limits.openWaitMs = 5000;
+    const std::uint64_t started = rig.sim.clock.Now();
+    rig.Run();
+    EXPECT_EQ(rig.ExitCode(), 3);
+    EXPECT_EQ(rig.session.endRequested, automation);
+    EXPECT_GE(rig.sim.clock.Now() - started, 5000u - 180u) << "less one slice of the countdown";
+    EXPECT_LT(rig.sim.clock.Now() - started, 60000u);
+  }
 }
 
 // Automation: no Stop from the start, the window disabled while writing, the

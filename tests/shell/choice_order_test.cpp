@@ -21,5 +21,15 @@ TEST(ChoiceOrder, AlphabeticalWithoutRegardToCaseKeepingNumbersAndTies) {
   EXPECT_EQ(ordered[3].text, "LCD keypad");
 }
 
+TEST(ChoiceOrder, PositionOfAnEntryByItsNumber) {
+  const std::vector<ChoiceItem> ordered = InChoiceOrder({{"siren", 40}, {"Bell", 0}, {"LCD", 3}});
+  const std::pair<std::optional<int>, int> cases[] = {{40, 2},  {0, 0},  {3, 1}, {std::nullopt, -1},
+                                                      {41, -1}, {-1, -1}};
+  for (const auto& [number, position] : cases) {
+    EXPECT_EQ(PositionOfNumber(ordered, number), position) << number.value_or(-99);
+  }
+  EXPECT_EQ(PositionOfNumber({}, 1), -1);
+}
+
 }  // namespace
 }  // namespace isp

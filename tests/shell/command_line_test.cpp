@@ -34,6 +34,22 @@ TEST(CommandLine, OurOptionsLeaveTheProductionWords) {
   EXPECT_TRUE(port.help);
 }
 
+// The short forms ask for the help as --help does, wherever they stand, and
+// are no production words.
+TEST(CommandLine, ShortFormsOfHelp) {
+  const Words cases[] = {{"-h"}, {"/?"}, {"5", "FULLAUTO", "/?"}, {"--console", "-h", "5"}};
+  for (const auto& arguments : cases) {
+    const CommandLine line = ParseCommandLine(arguments);
+    EXPECT_TRUE(line.help) << testing::PrintToString(arguments);
+    EXPECT_EQ(std::count(line.words.begin(), line.words.end(), "-h") +
+                  std::count(line.words.begin(), line.words.end(), "/?"),
+              0);
+  }
+  for (const auto& other : Words{"-H", "/h", "?", "-help", "/??"}) {
+    EXPECT_FALSE(ParseCommandLine({other}).help) << other;
+  }
+}
+
 TEST(CommandLine, MisusedOptions) {
   const Words cases[] = {
       {"--port"},

@@ -78,7 +78,8 @@ TEST(ConsoleOperator, AQuestionStartsOnALineOfItsOwn) {
 TEST(ConsoleOperator, ChoosingAnItemReturnsItsNumberFromTheSortedList) {
   const ChoiceRequest request{"Choose program",
                               "File contains several programs.",
-                              {{"b panel", 1}, {"c module", 2}, {"a keypad", 3}}};
+                              {{"b panel", 1}, {"c module", 2}, {"a keypad", 3}},
+                              std::nullopt};
   struct Case {
     ConsoleAnswers answers;
     std::string input;

@@ -140,6 +140,15 @@ TEST(StatusPanel, Operations) {
        {"Device: LCD ", "", ""},
        {},
        "ISP - Device"},
+      {"the end of a run stopped on its step gives the title back to the caption",
+       [](StatusPanel& p) {
+         p.KWadd("Waiting for ISP mode");
+         p.RunEnded(ExitCode::kNothingWritten);
+       },
+       1,
+       {"Waiting for ", "", ""},
+       {},
+       "ISP"},
       {"clearing empties every line",
        [](StatusPanel& p) {
          p.KWadd("one");

@@ -12,6 +12,7 @@
 
 #include "image_maker.h"
 #include "pack_test_support.h"
+#include "package/pe_fixture.h"
 #include "package/record_decipher.h"
 
 namespace isp::pack {
@@ -23,6 +24,7 @@ using testing::RunTool;
 using testing::TempDir;
 using testing::ToolRun;
 using testing::WriteBytes;
+using Bytes = std::vector<std::uint8_t>;
 
 int LineCount(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -182,6 +184,47 @@ TEST_F(PackToolFiles, BuildRefusesAToolWithADamagedPackage) {
     EXPECT_NE(run.err.find("damaged package"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(again));
   }
+}
+
+// Signing appends a certificate table after the package: list and verify
+// read the package before it. A tool that is signed already, or whose header
+// names a table that is not there, is refused: sign after packing.
+TEST_F(PackToolFiles, SignedUpdatersAreReadAndSignedToolsRefused) {
+  const std::string pe = dir.File("isp.exe");
+  WriteBytes(pe, test::MakePeFile(1501));
+  ASSERT_EQ(RunTool({"build", "--tool", pe, "-o", updater, one, two}).exitCode, 0);
+  auto file = ReadBytes(updater);
+  test::AppendSignature(file);
+  WriteBytes(updater, file);
+  const ToolRun list = RunTool({"list", updater});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_NE(list.out.find("end of package: 2 record(s)"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("code-signed: certificate table of 1432 bytes"), std::string::npos)
+      << list.out;
+  EXPECT_EQ(RunTool({"verify", updater}).exitCode, 0);
+
+  const std::string again = dir.File("again");
+  Bytes signedTool = test::MakePeFile(1501);
+  test::AppendSignature(signedTool);
+  Bytes falseDirectory = test::MakePeFile(1501);
+  test::SetSecurityDirectory(falseDirectory, test::PeForm::kPe32Plus, 4096, 1432);
+  for (const auto& [what, bytes] :
+       {std::pair{"signed", signedTool}, std::pair{"a table past its end", falseDirectory}}) {
+    SCOPED_TRACE(what);
+    WriteBytes(pe, bytes);
+    for (const bool replace : {false, true}) {
+      std::vector<std::string> args = {"build", "--tool", pe, "-o", again, one};
+      if (replace) args.push_back("--replace");
+      const ToolRun run = RunTool(args);
+      EXPECT_EQ(run.exitCode, kExitFailed);
+      EXPECT_EQ(LineCount(run.err), 1);
+      EXPECT_NE(run.err.find("sign the updater after packing"), std::string::npos) << run.err;
+      EXPECT_FALSE(fs::exists(again));
+    }
+  }
+  // The signed updater itself, given as a tool, is refused for its signature.
+  const ToolRun run = RunTool({"build", "--replace", "--tool", updater, "-o", again, one});
+  EXPECT_NE(run.err.find("is code-signed"), std::string::npos) << run.err;
 }
 
 TEST_F(PackToolFiles, RecordCommandWritesTheEncipheredImage) {

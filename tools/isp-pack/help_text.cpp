@@ -37,10 +37,13 @@ Commands:
       OUT gets the permissions of ISP. An ISP that already carries a package
       is refused (exit 1), since the updater would see only the new one; with
       --replace its package is left out and the new one takes its place.
+      A code-signed ISP is refused (exit 1): the package would break its
+      signature. Sign the updater OUT after packing.
   record IMAGE -o OUT
       Writes IMAGE as a resource record (enciphered image and check word).
   list FILE
-      Walks the package from the end of FILE and lists every record.
+      Walks the package from the end of FILE and lists every record. In a
+      code-signed FILE the package ends where the certificate table begins.
   verify FILE
       Checks every record of the package of FILE.
 

@@ -101,6 +101,24 @@ void CheckToolProgram(const std::string& path, const Bytes& tool) {
 #endif
 }
 
+// A signature covers the file as it was signed: a package appended after it
+// would make it fail, and the updater would look for the package before the
+// table. A tool whose header names any certificate table is refused.
+void CheckUnsigned(const std::string& path, std::istream& file, std::uint64_t size) {
+  static const std::map<CodeSignatureKind, std::string> kWhy = {
+      {CodeSignatureKind::kPresent,
+       "is code-signed, and a package appended to it would break its "
+       "signature"},
+      {CodeSignatureKind::kInvalid,
+       "names a certificate table in its PE header that does not end "
+       "the file"},
+  };
+  const auto why = kWhy.find(FindCodeSignature(file, size).kind);
+  if (why == kWhy.end()) return;
+  throw PackError("--tool " + path + " " + why->second +
+                  "; give the unsigned isp program and sign the updater after packing");
+}
+
 // The tool without a package it already carries. A package appended behind
 // another would hide it from the updater, which reads only the last one, so
 // an old package is refused unless it is to be replaced.
@@ -108,6 +126,7 @@ Bytes BareTool(const std::string& path, bool replace, const PackageSettings& set
   Bytes tool = ReadWholeFile(path);
   CheckToolProgram(path, tool);
   std::ifstream file = OpenPackage(path);
+  CheckUnsigned(path, file, tool.size());
   const PackagePlace place = FindPackage(file, settings);
   const std::string programs = std::to_string(place.programs) + " program(s)";
   switch (place.kind) {
@@ -182,6 +201,9 @@ int ListPackage(const CommandLine& line, std::ostream& out, std::ostream& err) {
   const PackageWalk walk = ReadPackage(file, settings);
   for (const auto& record : walk.records) out << RecordLine(record) << "\n";
   if (walk.Complete()) out << WalkEndText(walk) << "\n";
+  if (const std::string signature = SignatureText(walk.codeSignature); !signature.empty()) {
+    out << signature << "\n";
+  }
   return ReportProblems(walk, err) ? kExitOk : kExitFailed;
 }
 

@@ -49,6 +49,8 @@ PackageWalk ReadPackage(std::istream& file, const PackageSettings& settings) {
   PackageWalk walk;
   walk.end = kEnds[static_cast<std::size_t>(index.end)];
   walk.badLength = index.badLength;
+  walk.packageEnd = index.packageEnd;
+  walk.codeSignature = index.codeSignature;
   LoadedProgram program;
   for (const RecordPlace& place : index.records) {
     RecordSummary summary;
@@ -69,11 +71,9 @@ PackagePlace FindPackage(std::istream& file, const PackageSettings& settings) {
   PackagePlace place;
   place.programs = walk.records.size();
   if (walk.Complete()) {
-    file.clear();
-    file.seekg(0, std::ios::end);
-    const auto end = static_cast<std::uint64_t>(std::max<std::streamoff>(file.tellg(), 0));
     place.kind = PackagePlace::Kind::kWhole;
-    place.start = (walk.records.empty() ? end : walk.records.back().offset) - kTrailerSize;
+    place.start =
+        (walk.records.empty() ? walk.packageEnd : walk.records.back().offset) - kTrailerSize;
     return place;
   }
   const bool readable = std::any_of(walk.records.begin(), walk.records.end(),
@@ -94,6 +94,21 @@ std::string WalkEndText(const PackageWalk& walk) {
       return record + "trailer points outside the file; the walk stops here";
   }
   return record + "the walk stops here";
+}
+
+std::string SignatureText(const CodeSignature& signature) {
+  const std::string table = std::to_string(signature.tableSize) + " bytes at offset " +
+                            std::to_string(signature.tableOffset);
+  switch (signature.kind) {
+    case CodeSignatureKind::kNone:
+      return "";
+    case CodeSignatureKind::kPresent:
+      return "code-signed: certificate table of " + table;
+    case CodeSignatureKind::kInvalid:
+      return "the PE header names a certificate table of " + table +
+             " that does not end the file; the package is taken to end with the file";
+  }
+  return "";
 }
 
 }  // namespace isp::pack

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "package/code_signature.h"
 #include "package/image_class.h"
 #include "package/package_settings.h"
 #include "package/program_header.h"
@@ -42,7 +43,9 @@ enum class WalkEnd {
 struct PackageWalk {
   std::vector<RecordSummary> records;
   WalkEnd end = WalkEnd::kTerminator;
-  std::uint32_t badLength = 0;  // the length that ended a kUnknownLength walk
+  std::uint32_t badLength = 0;   // the length that ended a kUnknownLength walk
+  std::uint64_t packageEnd = 0;  // where the walk began
+  CodeSignature codeSignature;   // a code signature after the package
 
   // The number of the record at which the walk stopped.
   int StoppedAt() const { return static_cast<int>(records.size()) + 1; }
@@ -72,5 +75,7 @@ PackagePlace FindPackage(std::istream& file, const PackageSettings& settings);
 
 // One line saying why a walk ended.
 std::string WalkEndText(const PackageWalk& walk);
+// One line about the code signature after the package; empty when there is none.
+std::string SignatureText(const CodeSignature& signature);
 
 }  // namespace isp::pack

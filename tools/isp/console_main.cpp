@@ -20,9 +20,12 @@ int RunConsoleUpdater(const UpdaterInputs& inputs) {
                                : PortOfOption(inputs.commandLine.port, [&inputs](int number) {
                                    return ComPortName(number, inputs.settings);
                                  });
-  ConsoleOperator op(std::cin, std::cout, status,
-                     {terminal.inputIsTerminal, inputs.commandLine.yes, port});
+  const ConsoleAnswers answers{terminal.inputIsTerminal, inputs.commandLine.yes, port};
+  ConsoleOperator op(std::cin, std::cout, status, answers);
   Updater updater(inputs, line, op);
+  // Without a terminal nobody can switch the device off and on at a prompt
+  // or answer a question: the run keeps the unattended bounds.
+  updater.session.nobodyAnswers = answers.NobodyAnswers();
   updater.events.Add(status);
 
   // Heard in the loop that every wait of a run turns, so that Ctrl+C stops a

@@ -6,6 +6,7 @@
 
 #include "executable_path.h"
 #include "front_ends.h"
+#include "gui/start_failure_box.h"
 #include "shell/command_line.h"
 
 int main(int argc, char** argv) {
@@ -15,9 +16,13 @@ int main(int argc, char** argv) {
   if (isp::WantsWindow(commandLine)) {
     if (isp::DisplayAvailable()) {
       QApplication app(argc, argv);
-      return isp::StartUpdater(isp::ExecutablePath(), commandLine, isp::RunWindowUpdater);
+      isp::QtStartFailureBox failureBox;
+      return isp::StartUpdater(isp::ExecutablePath(), commandLine, isp::RunWindowUpdater,
+                               &failureBox);
     }
-    std::cerr << "isp: no display to show the window on; working on the console\n";
+    if (commandLine.error.empty()) {
+      std::cerr << "isp: no display to show the window on; working on the console\n";
+    }
   }
   QCoreApplication app(argc, argv);
   return isp::StartUpdater(isp::ExecutablePath(), commandLine, isp::RunConsoleUpdater);

@@ -63,7 +63,7 @@ Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op)
   loader.SetClearStatusPanel([this] { events.Cleared(); });
 
   run.limits = inputs.limits;
-  session.answersYes = inputs.commandLine.yes;
+  session.nobodyAnswers = inputs.commandLine.yes;
   run.settings = &inputs.packageSettings;
   run.languagePermission = [this, executableDir = FolderOf(inputs.executablePath),
                             hashSeed = inputs.packageSettings.hashSeed](

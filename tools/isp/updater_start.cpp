@@ -13,11 +13,6 @@ namespace isp {
 
 namespace {
 
-int UsageError(const std::string& problem) {
-  std::cerr << "isp: " << problem << "\n" << UsageText();
-  return kUsageError;
-}
-
 [[maybe_unused]] bool EnvironmentNames(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
@@ -26,8 +21,7 @@ int UsageError(const std::string& problem) {
 }  // namespace
 
 bool WantsWindow(const CommandLine& commandLine) {
-  return !commandLine.console && !commandLine.list && !commandLine.help &&
-         commandLine.error.empty();
+  return !commandLine.console && !commandLine.list && !commandLine.help;
 }
 
 bool DisplayAvailable() {
@@ -40,7 +34,10 @@ bool DisplayAvailable() {
 }
 
 int StartUpdater(const std::string& executablePath, const CommandLine& commandLine,
-                 FrontEnd frontEnd) {
+                 FrontEnd frontEnd, StartFailureBox* failureBox) {
+  const auto fail = [&](const StartFailure& failure) {
+    return ReportStartFailure(failure, commandLine, std::cerr, failureBox);
+  };
   if (commandLine.list) {
     return RunListCommand(executablePath, commandLine, CompiledInResources(),
                           UpdaterSettingsSections(), std::cout, std::cerr);
@@ -49,7 +46,7 @@ int StartUpdater(const std::string& executablePath, const CommandLine& commandLi
     std::cout << UsageText();
     return Code(ExitCode::kNoRun);
   }
-  if (!commandLine.error.empty()) return UsageError(commandLine.error);
+  if (!commandLine.error.empty()) return fail({commandLine.error, true});
 
   UpdaterInputs inputs;
   inputs.executablePath = executablePath;
@@ -60,15 +57,13 @@ int StartUpdater(const std::string& executablePath, const CommandLine& commandLi
     inputs.packageSettings.ApplyIni(inputs.settings);
     inputs.limits.ApplyIni(inputs.settings);
   } catch (const SettingsError& e) {
-    std::cerr << "isp: " << e.what() << "\n";
-    return kUsageError;
+    return fail({e.what()});
   }
 
   std::ofstream logFile;
   if (!commandLine.logFile.empty()) {
     if (const std::string problem = OpenLogFile(commandLine.logFile, logFile); !problem.empty()) {
-      std::cerr << "isp: the log file " << commandLine.logFile << ": " << problem << "\n";
-      return kUsageError;
+      return fail({"the log file " + commandLine.logFile + ": " + problem});
     }
     inputs.logFile = &logFile;
   }

@@ -16,15 +16,16 @@ namespace isp {
 struct EntryContext {
   // The device is entered by switching it off and on.
   bool restartMode = false;
-  // An automatic run: the waits that have no limit of their own end after
+  // Nobody answers the run (automation, --yes, a console without a
+  // terminal): the waits that have no limit of their own end after
   // openWaitLimitMs, so that a run nobody watches never hangs.
-  bool autoMode = false;
+  bool unattended = false;
   // FULLAUTO: the key group's loaders get 6000 ms for their first answer.
   bool autoQuit = false;
   // The card address chosen for the monitoring cards (RunCardAddr): 0..15,
   // or 255 to try every address.
   std::uint8_t cardAddress = EntryState::kEveryCardAddress;
-  // The bound of the open waits in an automatic run (a setting).
+  // The bound of the open waits in an unattended run (a setting).
   std::uint32_t openWaitLimitMs = kDefaultOpenWaitLimitMs;
 
   static constexpr std::uint32_t kDefaultOpenWaitLimitMs = 10 * 60 * 1000;

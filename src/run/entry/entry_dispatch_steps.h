@@ -27,7 +27,7 @@ inline FamilyEnd AfterWait(WaitEnd end) {
 
 // The options the entry routines take from the run's context.
 inline EntryOptions OptionsFor(const EntryContext& context) {
-  return {context.restartMode, context.autoMode ? context.openWaitLimitMs : 0};
+  return {context.restartMode, context.unattended ? context.openWaitLimitMs : 0};
 }
 
 // The family entry of one column of a row (step 1 of the entry step).

@@ -176,9 +176,9 @@ TEST(EntryDispatch, FailuresEndTheRunAsTheirKindRequires) {
   using enum Scene;
   constexpr std::uint64_t kNever = 30 * kMinute;
   constexpr std::uint64_t kLimit = EntryContext::kDefaultOpenWaitLimitMs;
-  const EntryContext unattended{.autoMode = true};
+  const EntryContext unattended{.unattended = true};
   const EntryContext fullAuto{.autoQuit = true};
-  const EntryContext fixedCard{.autoMode = true, .cardAddress = 5};
+  const EntryContext fixedCard{.unattended = true, .cardAddress = 5};
   const Tweak longAbsence = [](DeviceSetup& s) { s.app.usbAbsentMs = 2 * kMinute; };
   // clang-format off
   const std::vector<FailCase> cases = {
