@@ -17,7 +17,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # One file without DLLs beside it: the compiler's runtime and the C++
 # library are linked in; only the system's DLLs are imported.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# No link time in the PE header: the same sources link to the same bytes, so
+# an unchanged program is not taken for a changed one (scripts/run-tests.sh).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 
 # Cross-built programs (the tests, the packaging tool in the build) run under
 # Wine; the caller's WINEPREFIX and WINEDEBUG apply.
