@@ -15,13 +15,17 @@ bool PumpPendingMessages() {
   return true;
 }
 
-int WaitForMessagesOr(std::span<const HANDLE> handles, DWORD ms) {
+MessageWait WaitForMessagesOr(std::span<const HANDLE> handles, DWORD ms) {
   // MWMO_INPUTAVAILABLE: messages that came before the wait wake it too.
   const DWORD woke = MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(),
                                                  ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-  PumpPendingMessages();
   const DWORD index = woke - WAIT_OBJECT_0;
-  return index < handles.size() ? static_cast<int>(index) : -1;
+  if (index < handles.size()) return {static_cast<int>(index), false};
+  if (index == handles.size()) {
+    PumpPendingMessages();
+    return {-1, true};
+  }
+  return {};
 }
 
 }  // namespace isp

@@ -21,7 +21,11 @@ void Win32Host::Sleep(std::uint32_t ms) {
 }
 
 void Win32Host::ProcessMessages() {
-  if (windowMessages_) PumpPendingMessages();
+  if (!windowMessages_) return;
+  const std::uint32_t now = TickCount();
+  if (queueEmptyAt_ && now - *queueEmptyAt_ < kQueueFreshMs) return;
+  PumpPendingMessages();
+  queueEmptyAt_ = now;
 }
 
 void Win32Host::WaitForInput(SerialPort* port, std::uint32_t ms) {
@@ -54,8 +58,12 @@ void Win32Host::Block(HANDLE portEvent, DWORD ms) {
   if (portEvent != nullptr) handles.push_back(portEvent);
   DWORD index = WAIT_TIMEOUT;
   if (windowMessages_) {
-    const int woke = WaitForMessagesOr(handles, ms);
-    if (woke >= 0) index = static_cast<DWORD>(woke);
+    const MessageWait woke = WaitForMessagesOr(handles, ms);
+    if (woke.handle >= 0) {
+      index = static_cast<DWORD>(woke.handle);
+    } else {
+      queueEmptyAt_ = TickCount();  // the messages were handled, or none came
+    }
   } else if (handles.empty()) {
     if (ms > 0) ::Sleep(ms);
     return;

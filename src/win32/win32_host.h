@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -33,7 +34,11 @@ class Win32Host final : public Host {
   // The window's pending messages, once there is a window. The watched
   // events are handled in the waits, which every loop of a run turns at
   // least once a slice of its countdown. For the console nothing is asked of
-  // the system, since the loops call this between all their reads.
+  // the system, since the loops call this between all their reads. Nor for
+  // a window whose queue was found empty less than kQueueFreshMs ago: a
+  // wait's slices call this just before they wait, and the wait itself
+  // wakes for a message and handles it, so a second look would only cost
+  // (under Wine each look is a request to its server).
   void ProcessMessages() override;
   // Blocks until a byte came, a watched event was signalled (and handled) or
   // `ms` passed. `port` null: no port is open; only the events end the wait.
@@ -60,11 +65,16 @@ class Win32Host final : public Host {
   // handles the watched one that ended the wait.
   void Block(HANDLE portEvent, DWORD ms);
 
+  static constexpr std::uint32_t kQueueFreshMs = 10;
+
   Win32SerialPort& port_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::mt19937 dice_;
   std::vector<Watched> watched_;
   bool windowMessages_ = false;
+  // When the window's queue was last found empty (handled, or a wait ended
+  // without a message), if it was.
+  std::optional<std::uint32_t> queueEmptyAt_;
 };
 
 }  // namespace isp

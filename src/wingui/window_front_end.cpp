@@ -16,8 +16,10 @@ WindowFrontEnd::WindowFrontEnd(WindowParts& parts, ShellContext& shell, ProgramH
   window.SetStopHandler([this] { handler_.IstopClick(); });
   window.SetKeyHandler([this](char key) { KeyTyped(key); });
   window.SetCloseRule([this] { return handler_.FormClose(); });
-  window.SetManualBoxHandler(
-      [this](bool ticked) { shell_.run.session.manualProgramSelect = ticked; });
+  window.SetManualBoxHandler([this](bool ticked) {
+    shell_.run.session.manualProgramSelect = ticked;
+    shownManual_ = ticked;
+  });
   window.SetNoScanBoxHandler([this](bool ticked) { shell_.window.noScanTicked = ticked; });
   parts_.op.SetBeforeShowing([this] { Sync(); });
 }
@@ -38,8 +40,9 @@ void WindowFrontEnd::Sync() {
     shownLabel_ = shell_.run.program.lverText;
   }
   // The run unticks the box when the port dialog is cancelled.
-  if (window.ManualTicked() != shell_.run.session.manualProgramSelect) {
+  if (shownManual_ != shell_.run.session.manualProgramSelect) {
     window.SetManualTicked(shell_.run.session.manualProgramSelect);
+    shownManual_ = shell_.run.session.manualProgramSelect;
   }
 }
 

@@ -58,6 +58,10 @@ class WindowFrontEnd {
   std::optional<WindowControls> shownControls_;
   std::optional<std::string> shownPort_;
   std::optional<std::string> shownLabel_;
+  // The manual box as last ticked, by the operator or by Sync. Sync runs in
+  // every turn of a wait: asking the themed box for its state there cost a
+  // request to Wine's server for each of its window properties.
+  bool shownManual_ = false;
 };
 
 }  // namespace isp::wingui

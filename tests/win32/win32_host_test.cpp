@@ -108,6 +108,26 @@ TEST(Win32HostTest, WithAWindowAMessageEndsAWaitAndIsHandled) {
   }
 }
 
+// A wait's slices look at the window's queue just before they wait, and the
+// wait wakes for a message itself, so a queue found empty a moment ago is
+// not looked at again. No message is left behind for that: the next wait
+// handles it, and a later look does.
+TEST(Win32HostTest, AQueueFoundEmptyAMomentAgoLosesNoMessage) {
+  HostRig rig;
+  CountingWindow window;
+  rig.host.HandleWindowMessages();
+  rig.host.WaitForInput(nullptr, 0);  // finds the queue empty
+  PostMessageW(window.Handle(), WM_APP, 0, 0);
+  rig.host.ProcessMessages();  // may leave it to the wait
+  rig.host.WaitForInput(nullptr, 200);
+  EXPECT_EQ(window.received, 1);
+
+  PostMessageW(window.Handle(), WM_APP, 0, 0);
+  ::Sleep(50);
+  rig.host.ProcessMessages();
+  EXPECT_EQ(window.received, 2);
+}
+
 TEST(Win32HostTest, WaitsWithoutAPortLastTheirTime) {
   HostRig rig;
   const std::uint32_t before = rig.host.TickCount();
