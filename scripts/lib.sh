@@ -26,13 +26,16 @@ isp_configure() {
 }
 
 # isp_phase NAME COMMAND...: runs the command and notes how long it took in
-# $ISP_PHASE_LOG (when set), one "NAME SECONDS" line per phase.
+# $ISP_PHASE_LOG (when set), one "NAME SECONDS" line per phase; returns the
+# command's exit status. (Called as "isp_phase ... || fail", the shell's -e
+# does not act inside it, so the status is passed on explicitly.)
 isp_phase() {
   local name="$1"
   shift
-  local start=$SECONDS
-  "$@"
+  local start=$SECONDS status=0
+  "$@" || status=$?
   local took=$((SECONDS - start))
   printf 'phase: %s took %d s\n' "$name" "$took"
   if [ -n "${ISP_PHASE_LOG:-}" ]; then printf '%s %d\n' "$name" "$took" >>"$ISP_PHASE_LOG"; fi
+  return "$status"
 }
