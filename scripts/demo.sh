@@ -5,6 +5,8 @@
 # the updater's program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
+isp_checks demo.sh
 scripts/deps.sh
 scripts/build.sh
 build="${BUILD_DIR:-build}"
@@ -30,20 +32,12 @@ echo "Programs carried by $demo/isp-demo:"
   --seed 9 -o "$demo/keypad-old.img" >/dev/null
 port="$(cd "$demo" && pwd)/keypad-port"
 flash="$demo/keypad-flash.bin"
-rm -f "$port" "$flash"
-"$devsim" --type 1 --image "$demo/keypad-old.img" --link "$port" --dump "$flash" \
-  >"$demo/isp-devsim.log" 2>&1 &
-simulator=$!
-stop_simulator() {
-  kill -INT "$simulator" 2>/dev/null || true
-  wait "$simulator" 2>/dev/null || true
-}
-trap stop_simulator EXIT
-for _ in $(seq 100); do
-  [ -e "$port" ] && break
-  sleep 0.1
-done
-[ -e "$port" ] || { echo "isp-devsim did not start (see $demo/isp-devsim.log)" >&2; exit 1; }
+rm -f "$flash"
+: >"$demo/isp-devsim.log"
+simulator=""
+trap 'isp_stop_process "$simulator"' EXIT
+isp_start_device simulator "$port" "$demo/isp-devsim.log" "$devsim" --type 1 \
+  --image "$demo/keypad-old.img" --dump "$flash" || fail "isp-devsim did not start (see $demo/isp-devsim.log)"
 
 # Runs the updater as a production script would and checks its exit code.
 update() {
@@ -64,7 +58,7 @@ echo
 echo "Once more: the keypad now holds the updater's program, so nothing is written:"
 update 5
 
-stop_simulator
+isp_stop_process "$simulator"
 trap - EXIT
 if cmp -s "$flash" "$demo/keypad.img"; then
   echo

@@ -77,12 +77,13 @@
 # line. Cases run two at a time.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
+source scripts/lib.sh
 build="${1:-${BUILD_DIR:-build}}"
 isp="$build/tools/isp/isp"
 pack="$build/tools/isp-pack/isp-pack"
 devsim="$build/tools/isp-devsim/isp-devsim"
 if [ ! -x "$isp" ] || [ ! -x "$pack" ] || [ ! -x "$devsim" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DISP_DEMO_MODULE_UPDATE=ON >/dev/null
+  isp_configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DISP_DEMO_MODULE_UPDATE=ON >/dev/null
   nice cmake --build "$build" -j2 --target isp isp-pack isp-devsim
 fi
 
@@ -190,15 +191,10 @@ run_case() {  # id class type fault seed expected
   local dir="$work/$id"
   mkdir -p "$dir"
   local port="$dir/port" dump="$dir/flash.bin"
-  local sim=("$devsim" --type "$type" --image "$work/$class-old.img" --link "$port"
-             --dump "$dump" --seed "$seed")
+  local sim=("$devsim" --type "$type" --image "$work/$class-old.img" --dump "$dump" --seed "$seed")
   [ "$fault" = - ] || [ "$fault" = killed ] || sim+=(--fault "$fault")
-  "${sim[@]}" >"$dir/devsim.log" 2>&1 &
-  local simulator=$!
-  for _ in $(seq 100); do
-    [ -e "$port" ] && break
-    sleep 0.1
-  done
+  local simulator
+  isp_start_device simulator "$port" "$dir/devsim.log" "${sim[@]}"
   local start=$SECONDS code
   timeout "$case_limit" "$work/$class-updater" --console --port "$port" FULLAUTO \
     --log "$dir/run.log" </dev/null >"$dir/out.txt" 2>&1 &
@@ -217,8 +213,7 @@ run_case() {  # id class type fault seed expected
   wait "$updater"
   code=$?
   local seconds=$((SECONDS - start))
-  kill -INT "$simulator" 2>/dev/null
-  wait "$simulator" 2>/dev/null
+  isp_stop_process "$simulator"
 
   local flash=n.a.
   if [ -s "$dump" ]; then

@@ -22,11 +22,7 @@ build="${SAN_BUILD_DIR:-build-san}"
 jobs="${JOBS:-$(nproc)}"
 log="$build/sanitize-check.log"
 
-step() { printf 'sanitize-check: %s\n' "$*"; }
-fail() {
-  printf 'sanitize-check: FAILED: %s (details in %s)\n' "$*" "$log" >&2
-  exit 1
-}
+isp_checks sanitize-check "$log"
 
 scripts/deps.sh
 mkdir -p "$build"

@@ -12,6 +12,8 @@
 # first, like the demo; NO_BUILD=1 uses the build as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
+isp_checks screenshot.sh
 
 if [ -z "${ISP_SCREENS_DISPLAY:-}" ]; then
   if [ -z "${NO_BUILD:-}" ]; then
@@ -60,44 +62,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to 30 s for a shell condition.
-wait_until() {
-  for _ in $(seq 300); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  echo "screenshot.sh: gave up waiting for: $1" >&2
-  exit 1
-}
-
-# The visible window whose title matches, once it is there.
-window_titled() {
-  local id=""
-  wait_until "id=\$(xdotool search --onlyvisible --name '$1' 2>/dev/null | head -1); [ -n \"\$id\" ]"
-  echo "$id"
-}
-
 # The run in the window `$1` is over once the log shows the step `$2` and
 # the title has been the caption alone for two seconds (during a run it names
 # the current step, except for moments between steps).
 wait_run_end() {
-  wait_until "grep -q '$2' '$log'"
-  local idle=0
-  while [ "$idle" -lt 20 ]; do
-    if [ "$(xdotool getwindowname "$1")" = "ISP" ]; then idle=$((idle + 1)); else idle=0; fi
-    sleep 0.1
-  done
+  isp_wait_until "grep -q '$2' '$log'"
+  isp_wait_title_idle "$1"
 }
 
-# The whole display cut to the windows on it (or the window `$2` alone,
-# framed), and the titles of the windows shown.
+# The picture `$1` (see isp_shoot), and the titles of the windows shown.
 shoot() {
-  sleep 0.7  # the last paint reaches the display
-  if [ -n "${2:-}" ]; then
-    import -window "$2" png:- | convert - -bordercolor gray40 -border 1 "$screens/$1.png"
-  else
-    import -window root png:- | convert - -trim +repage "$screens/$1.png"
-  fi
+  isp_shoot "$screens/$1.png" "${2:-}"
   for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
     xdotool getwindowname "$id"
   done >"$screens/$1.txt"
@@ -106,26 +81,22 @@ shoot() {
 
 # A keypad holding the older program, with faults of its own.
 start_keypad() {
-  rm -f "$port"
-  "$devsim" --type 1 --image "$work/keypad-old.img" --link "$port" "$@" >"$work/devsim.log" 2>&1 &
-  keypad=$!
+  : >"$work/devsim.log"
+  isp_start_device keypad "$port" "$work/devsim.log" "$devsim" --type 1 \
+    --image "$work/keypad-old.img" "$@" || fail "isp-devsim did not start"
   pids+=("$keypad")
-  wait_until "[ -e '$port' ]"
 }
-stop_keypad() {
-  kill -INT "$keypad" 2>/dev/null || true
-  wait "$keypad" 2>/dev/null || true
-}
+stop_keypad() { isp_stop_process "$keypad"; }
 
 # 1, 2: waiting for the operator; a click on Program opens the port dialog.
 start_keypad
 "$updater" --settings "$settings" >"$work/idle.out" 2>&1 &
 idle=$!
 pids+=("$idle")
-main=$(window_titled '^ISP$')
+main=$(isp_window_titled '^ISP$')
 shoot 1-idle
 xdotool mousemove --window "$main" 63 23 click 1  # the Program button
-dialog=$(window_titled '^Choose port$')
+dialog=$(isp_window_titled '^Choose port$')
 shoot 2-port-dialog "$dialog"
 xdotool mousemove --window "$dialog" 408 151 click 1  # Cancel (the list is wider on Linux)
 kill "$idle"
@@ -140,8 +111,8 @@ rm -f "$log"
 "$updater" --settings "$settings" --yes --log "$log" --port "$port" >"$work/run.out" 2>&1 &
 run=$!
 pids+=("$run")
-main=$(window_titled '^ISP')
-wait_until "xdotool getwindowname $main | grep -q '[3-9][0-9]% - Programming'"
+main=$(isp_window_titled '^ISP')
+isp_wait_until "xdotool getwindowname $main | grep -q '[3-9][0-9]% - Programming'"
 shoot 3-run
 wait_run_end "$main" Restarting
 shoot 4-updated
@@ -156,7 +127,7 @@ rm -f "$log"
 "$updater" --settings "$settings" --log "$log" --port "$port" AUTO >"$work/fail.out" 2>&1 &
 fail=$!
 pids+=("$fail")
-main=$(window_titled '^ISP')
+main=$(isp_window_titled '^ISP')
 wait_run_end "$main" Verifying
 shoot 5-failed
 kill "$fail"

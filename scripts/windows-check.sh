@@ -18,35 +18,15 @@ jobs="${JOBS:-$(nproc)}"
 work="$win/check"
 log="$work/check.log"
 
-step() { printf 'windows-check: %s\n' "$*"; }
-fail() {
-  printf 'windows-check: FAILED: %s (details in %s)\n' "$*" "$log" >&2
-  exit 1
-}
+isp_checks windows-check "$log"
 
 scripts/deps.sh
 mkdir -p "$work"
 : >"$log"
 
-# A prefix of our own: no Mono or Gecko dialogs, no menu entries in the home
-# folder, no USB driver host (whose idle polling costs CPU).
-export WINEPREFIX
-WINEPREFIX="$(cd "$win" && pwd)/wine-prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winebus.sys,wineusb.sys=d"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  step "making the Wine prefix $WINEPREFIX"
-  wineboot -i >>"$log" 2>&1 || fail "wineboot"
-  wineserver -w
-fi
-# The prefix's server lives until its last program ends; one for the whole
-# check saves its start at every program. Its services are started by one
-# program first: two programs starting them at once can leave one hanging.
-# Its output goes to the log: it reports a closed pseudo-terminal with a dump.
-# A server still running for the prefix serves as well.
-wineserver -p >>"$log" 2>&1 || true
+isp_wine_prefix "$win/wine-prefix" "$log"
+isp_wine_server "$log"
 trap 'wineserver -k 2>/dev/null || true' EXIT
-wine cmd /c exit >>"$log" 2>&1 || fail "starting Wine"
 
 step "cross-building into $win"
 isp_configure "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -97,23 +77,14 @@ port="$(cd "$work" && pwd)/keypad-port"
 flash="$work/keypad-flash.bin"
 simulator=""
 start_keypad() {
-  rm -f "$port" "$flash"
-  "$devsim" --type 1 --image "$work/keypad-old.img" --link "$port" --dump "$flash" \
-    >>"$work/isp-devsim.log" 2>&1 &
-  simulator=$!
-  for _ in $(seq 100); do
-    [ -e "$port" ] && break
-    sleep 0.1
-  done
-  [ -e "$port" ] || fail "isp-devsim did not start"
+  rm -f "$flash"
+  isp_start_device simulator "$port" "$work/isp-devsim.log" "$devsim" --type 1 \
+    --image "$work/keypad-old.img" --dump "$flash" || fail "isp-devsim did not start"
   ln -sfn "$port" "$WINEPREFIX/dosdevices/com5"
 }
 stop_simulator() {
-  if [ -n "$simulator" ]; then
-    kill -INT "$simulator" 2>/dev/null || true
-    wait "$simulator" 2>/dev/null || true
-    simulator=""
-  fi
+  isp_stop_process "$simulator"
+  simulator=""
 }
 # Stops the keypad and holds its flash (isp-devsim --dump) against the program carried.
 check_flash() {

@@ -15,6 +15,7 @@
 # and saves WORK_DIR/screens/{1-idle,2-port-dialog,3-run,4-updated,5-failed,
 # 6-start-failure}.png.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
 updater=$1 devsim=$2 image=$3 old_image=$4 work=$5
 screens="$work/screens"
@@ -23,11 +24,7 @@ rm -f "$screens"/*.png
 log="$work/window-check.log"
 : >"$log"
 
-step() { printf 'windows-check: window: %s\n' "$*"; }
-fail() {
-  printf 'windows-check: window: FAILED: %s (details in %s)\n' "$*" "$log" >&2
-  exit 1
-}
+isp_checks "windows-check: window" "$log"
 
 # Without a window manager Wine draws the frames itself, and a window that
 # ends does not wait for one.
@@ -39,36 +36,20 @@ export DISPLAY="$display"
 # The prefix's server and its desktop (explorer.exe) started by programs
 # without a display draw nowhere: a server of this check's own, started with
 # the display.
-wineserver -k 2>/dev/null || true
-wineserver -w
-wineserver -p >>"$log" 2>&1
-wine cmd /c exit >>"$log" 2>&1 || fail "starting Wine on the display"
+isp_wine_server "$log" --fresh
 
 keypad=""
 stop_keypad() {
-  if [ -n "$keypad" ]; then
-    kill -INT "$keypad" 2>/dev/null || true
-    wait "$keypad" 2>/dev/null || true
-    keypad=""
-  fi
+  isp_stop_process "$keypad"
+  keypad=""
 }
 trap 'stop_keypad; kill "$xvfb" 2>/dev/null || true' EXIT
-
-wait_until() {
-  for _ in $(seq 600); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  fail "gave up waiting for: $1"
-}
 
 # A keypad holding the old program, with the faults given, as COM5.
 port="$(cd "$work" && pwd)/window-keypad"
 start_keypad() {
-  rm -f "$port"
-  "$devsim" --type 1 --image "$old_image" --link "$port" "$@" >>"$log" 2>&1 &
-  keypad=$!
-  wait_until "[ -e '$port' ]"
+  isp_start_device keypad "$port" "$log" "$devsim" --type 1 --image "$old_image" "$@" ||
+    fail "isp-devsim did not start"
   ln -sfn "$port" "$WINEPREFIX/dosdevices/com5"
 }
 
@@ -91,17 +72,11 @@ start() {
 }
 expect_end() {
   local what=$1 name=$2 expected=$3
-  wait_until "[ -f '$work/$name.rc' ]"
+  isp_wait_until "[ -f '$work/$name.rc' ]"
   local code
   code=$(cat "$work/$name.rc")
   [ "$code" = "$expected" ] || { cat "$work/$name.out" >>"$log"; fail "$what: exit code $code, not $expected"; }
   step "$what: exit code $code"
-}
-
-window_titled() {
-  local id=""
-  wait_until "id=\$(xdotool search --onlyvisible --name '$1' 2>/dev/null | head -1); [ -n \"\$id\" ]"
-  echo "$id"
 }
 
 # Wine's own frame puts the client area this far into the X window.
@@ -113,32 +88,15 @@ close_window() {
   xdotool windowfocus --sync "$1"
   xdotool key alt+F4
 }
-# The run is over once the title has been the caption alone for two seconds.
-wait_run_end() {
-  local idle=0
-  for _ in $(seq 1200); do
-    if [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "ISP" ]; then idle=$((idle + 1)); else idle=0; fi
-    [ "$idle" -ge 20 ] && return 0
-    sleep 0.1
-  done
-  fail "the run in the window did not end"
-}
-shoot() {
-  sleep 0.7  # the last paint reaches the display
-  if [ -n "${2:-}" ]; then
-    import -window "$2" png:- | convert - -bordercolor gray40 -border 1 "$screens/$1.png"
-  else
-    import -window root png:- | convert - -trim +repage "$screens/$1.png"
-  fi
-}
+shoot() { isp_shoot "$screens/$1.png" "${2:-}"; }
 
 # An automatic update, caught while programming, and the same again.
 flash="$work/window-flash.bin"
 rm -f "$flash"
 start_keypad --fault slow-flash=40 --dump "$flash"
 start fullauto 5 FULLAUTO
-main=$(window_titled '^ISP')
-wait_until "xdotool getwindowname $main | grep -q '[3-9][0-9]% - Programming'"
+main=$(isp_window_titled '^ISP')
+isp_wait_until "xdotool getwindowname $main | grep -q '[3-9][0-9]% - Programming'"
 shoot 3-run
 expect_end "isp 5 FULLAUTO in its window (keypad v1.05)" fullauto 6
 start again 5 FULLAUTO
@@ -150,8 +108,8 @@ step "the keypad's flash equals the program carried"
 # The operator's update to its end: "program successfully updated".
 start_keypad
 start updated 5 --yes
-main=$(window_titled '^ISP')
-wait_run_end "$main"
+main=$(isp_window_titled '^ISP')
+isp_wait_title_idle "$main"
 shoot 4-updated
 close_window "$main"
 expect_end "isp --yes 5, closed after the update" updated 6
@@ -159,14 +117,14 @@ stop_keypad
 
 # Waiting for the operator; a click on Program shows the port dialog.
 start idle
-main=$(window_titled '^ISP$')
+main=$(isp_window_titled '^ISP$')
 shoot 1-idle
 click_program "$main"
-dialog=$(window_titled '^Choose port$')
+dialog=$(isp_window_titled '^Choose port$')
 shoot 2-port-dialog "$dialog"
 xdotool windowfocus --sync "$dialog"
 xdotool key Escape
-wait_until "! xdotool search --onlyvisible --name '^Choose port\$' >/dev/null 2>&1"
+isp_wait_until "! xdotool search --onlyvisible --name '^Choose port\$' >/dev/null 2>&1"
 close_window "$main"
 expect_end "isp alone, the port dialog cancelled and the window closed" idle 0
 
@@ -175,18 +133,18 @@ start_keypad --fault stay-in-app
 status_log="$work/window-stop.log"
 rm -f "$status_log"
 start stopped --log "$status_log" 5
-main=$(window_titled '^ISP - Starting ISP mode')
+main=$(isp_window_titled '^ISP - Starting ISP mode')
 sleep 1
 xdotool windowfocus --sync "$main"
 xdotool key Escape
 # Stopped, the port of the command line is dropped: Program asks for one.
 sleep 1
 click_program "$main"
-dialog=$(window_titled '^Choose port$')
+dialog=$(isp_window_titled '^Choose port$')
 step "Escape ended the entry wait; the next click on Program showed the port dialog"
 xdotool windowfocus --sync "$dialog"
 xdotool key Escape
-wait_until "! xdotool search --onlyvisible --name '^Choose port\$' >/dev/null 2>&1"
+isp_wait_until "! xdotool search --onlyvisible --name '^Choose port\$' >/dev/null 2>&1"
 close_window "$main"
 expect_end "isp 5, stopped by Escape" stopped 3
 stop_keypad
@@ -201,9 +159,9 @@ step "the stopped run's lines carry no \"?\""
 # open after a failed run.
 start_keypad --fault verify-fail=100
 start failed 5 AUTO
-main=$(window_titled '^ISP')
+main=$(isp_window_titled '^ISP')
 sleep 2
-wait_run_end "$main"
+isp_wait_title_idle "$main"
 shoot 5-failed
 close_window "$main"
 expect_end "isp 5 AUTO, verification failing" failed 4
@@ -217,7 +175,7 @@ mkdir -p "$damaged"
 cp "$updater" "$damaged/upd.exe"
 printf '[run]\r\nwrite_passes = 3\r\ncolour = red\r\n' >"$damaged/isp.ini"
 start_program ini-box "$damaged/upd.exe"
-box=$(window_titled '^ISP$')
+box=$(isp_window_titled '^ISP$')
 shoot 6-start-failure "$box"
 grep -q 'isp.ini:3: colour: no such key' "$work/ini-box.out" ||
   { cat "$work/ini-box.out" >>"$log"; fail "the reason on stderr does not name file, line and key"; }
