@@ -22,8 +22,11 @@ struct AppOptions {
   std::optional<std::uint32_t> serviceFunctionAtMs;
   // From the entry to the loader having the line.
   std::uint32_t loaderBootMs = 20;
-  // How long a USB module stays off the port while it switches over.
-  std::uint32_t usbAbsentMs = 1500;
+  // How long a USB module stays off the port while it switches over: a
+  // USB device takes one to three seconds to be listed again. The tool must
+  // see the port missing in four polls in a row, 125 ms apart, which a busy
+  // machine can stretch past a short absence.
+  std::uint32_t usbAbsentMs = 2500;
   // A gateway device wired straight to the tool, without its gateway.
   bool directConnection = false;
   // A board whose loader never prompts with "?": it waits silently for the
