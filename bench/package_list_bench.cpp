@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "package/package_fixture.h"
+#include "testkit/package_fixture.h"
 
 using namespace isp;
 using namespace isp::test;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "devsim/pty_process.h"
 #include "devsim/pty_tool.h"
+#include "testkit/pty_process.h"
 
 using namespace isp;
 using namespace isp::devsim::pty;

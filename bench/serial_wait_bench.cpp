@@ -23,10 +23,10 @@
 #include "link/link.h"
 #include "link/progress_sink.h"
 #include "link/serial_line.h"
-#include "platform/pty_pair.h"
 #include "platform/qt_host.h"
 #include "platform/qt_serial_port.h"
 #include "seams/operator_interface.h"
+#include "testkit/pty_pair.h"
 
 namespace {
 

@@ -33,12 +33,12 @@
 #include "link/serial_line.h"
 #include "package/package_loader.h"
 #include "package/resource_store.h"
-#include "platform/pty_pair.h"
 #include "platform/qt_host.h"
 #include "platform/qt_serial_port.h"
 #include "shell/program_handler.h"
 #include "shell/shell_context.h"
 #include "shell/window_state.h"
+#include "testkit/pty_pair.h"
 
 namespace {
 

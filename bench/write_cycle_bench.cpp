@@ -19,9 +19,9 @@
 
 #include "devsim/line/simulated_device.h"
 #include "devsim/line/simulated_line.h"
-#include "devsim/pty_process.h"
 #include "platform/qt_host.h"
 #include "platform/qt_serial_port.h"
+#include "testkit/pty_process.h"
 #include "testkit/virtual_clock_host.h"
 
 using namespace isp;

@@ -20,9 +20,9 @@
 #include "package/package_settings.h"
 #include "package/resource_store.h"
 #include "run/programming_run.h"
-#include "run/run_rig.h"
 #include "seams/serial_port.h"
 #include "testkit/recording_events.h"
+#include "testkit/run_rig.h"
 #include "testkit/scripted_operator.h"
 
 namespace isp::bench {

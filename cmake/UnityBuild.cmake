@@ -19,12 +19,10 @@ set(ISP_OUTSIDE_UNITY_BATCHES
     src/run/permission.cpp
     src/run/permission_message.cpp
     tests/devsim/identification_test.cpp
-    tests/devsim/integration_rig.cpp
     tests/gui/window_front_end_test.cpp
     tests/link/restore_defaults_test.cpp
     tests/package/program_list_test.cpp
     tests/permit/permit_flood_test.cpp
-    tests/platform/pty_pair.cpp
     tests/run/end_request_during_write_test.cpp
     tests/run/entry/entry_phrase_routines_test.cpp
     tests/run/entry/entry_restart_mode_test.cpp

@@ -7,9 +7,9 @@
 #include <tuple>
 
 #include "devsim/integration_entry.h"
-#include "devsim/integration_rig.h"
 #include "package/device_entry_table.h"
 #include "package/image_class.h"
+#include "testkit/integration_rig.h"
 
 namespace isp::devsim::integration {
 namespace {

@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "devsim/integration_entry.h"
-#include "devsim/integration_rig.h"
 #include "package/device_entry_table.h"
+#include "testkit/integration_rig.h"
 
 namespace isp::devsim::integration {
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "devsim/integration_entry.h"
-#include "devsim/integration_rig.h"
 #include "package/device_entry_table.h"
+#include "testkit/integration_rig.h"
 #include "tool_side.h"
 
 namespace isp::devsim::integration {

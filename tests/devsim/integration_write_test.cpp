@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <random>
 
-#include "devsim/integration_rig.h"
 #include "package/image_class.h"
+#include "testkit/integration_rig.h"
 
 namespace isp::devsim::integration {
 namespace {

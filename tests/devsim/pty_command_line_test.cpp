@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "device_from_options.h"
-#include "devsim/pty_process.h"
 #include "devsim_options.h"
 #include "package/program_header.h"
+#include "testkit/pty_process.h"
 
 namespace isp::devsim::tool {
 namespace {

@@ -11,8 +11,6 @@
 #include <random>
 #include <thread>
 
-#include "devsim/integration_rig.h"
-#include "devsim/pty_process.h"
 #include "devsim/pty_tool.h"
 #include "link/link.h"
 #include "link/serial_line.h"
@@ -20,6 +18,8 @@
 #include "package/image_class.h"
 #include "platform/qt_host.h"
 #include "platform/qt_serial_port.h"
+#include "testkit/integration_rig.h"
+#include "testkit/pty_process.h"
 #include "testkit/recording_progress.h"
 #include "testkit/scripted_operator.h"
 

@@ -9,13 +9,13 @@
 #include <cstddef>
 #include <string>
 
-#include "devsim/integration_rig.h"
 #include "link/link.h"
 #include "link/serial_line.h"
 #include "package/image_class.h"
 #include "platform/qt_host.h"
 #include "platform/qt_serial_port.h"
 #include "run/entry/entry_dispatch.h"
+#include "testkit/integration_rig.h"
 #include "testkit/recording_events.h"
 #include "testkit/recording_progress.h"
 #include "testkit/scripted_operator.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "devsim/pty_process.h"
 #include "e2e_support.h"
+#include "testkit/pty_process.h"
 
 namespace isp::e2e {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "devsim/pty_process.h"
 #include "e2e_support.h"
 #include "package/image_class.h"
 #include "support/description_sums.h"
+#include "testkit/pty_process.h"
 
 namespace isp::e2e {
 namespace {

@@ -17,10 +17,10 @@
 #include <variant>
 #include <vector>
 
-#include "devsim/pty_process.h"
 #include "e2e_support.h"
 #include "package/device_entry_table.h"
 #include "package/image_class.h"
+#include "testkit/pty_process.h"
 
 namespace isp::e2e {
 namespace {

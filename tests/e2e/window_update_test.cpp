@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "devsim/pty_process.h"
 #include "e2e_support.h"
 #include "package/image_class.h"
+#include "testkit/pty_process.h"
 
 namespace isp::e2e {
 namespace {

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "devsim/pty_process.h"
 #include "e2e_support.h"
 #include "package/image_class.h"
-#include "support/child_process.h"
+#include "testkit/child_process.h"
+#include "testkit/pty_process.h"
 
 namespace isp::e2e {
 namespace {

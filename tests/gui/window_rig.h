@@ -10,7 +10,6 @@
 #include "link/link.h"
 #include "link/port_list.h"
 #include "link/serial_line.h"
-#include "package/package_fixture.h"
 #include "package/package_loader.h"
 #include "package/resource_store.h"
 #include "run/programming_run.h"
@@ -19,6 +18,7 @@
 #include "shell/shell_context.h"
 #include "shell/window_state.h"
 #include "testkit/fake_serial_port.h"
+#include "testkit/package_fixture.h"
 #include "testkit/recording_events.h"
 #include "testkit/virtual_clock_host.h"
 

@@ -7,8 +7,8 @@
 
 #include "package/package_index.h"
 #include "package/package_settings.h"
-#include "package_fixture.h"
-#include "pe_fixture.h"
+#include "testkit/package_fixture.h"
+#include "testkit/pe_fixture.h"
 
 namespace isp {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "package/device_choice.h"
-#include "package_fixture.h"
+#include "testkit/package_fixture.h"
 
 namespace isp {
 namespace {

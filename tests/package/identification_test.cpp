@@ -5,7 +5,7 @@
 #include <set>
 
 #include "common/two_byte_check.h"
-#include "package_fixture.h"
+#include "testkit/package_fixture.h"
 
 namespace isp {
 namespace {

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "package/identification.h"
-#include "package_fixture.h"
+#include "testkit/package_fixture.h"
 
 namespace isp {
 namespace {

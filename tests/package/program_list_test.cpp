@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "package_fixture.h"
+#include "testkit/package_fixture.h"
 
 namespace isp {
 namespace {

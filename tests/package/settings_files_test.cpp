@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "package_fixture.h"
+#include "testkit/package_fixture.h"
 
 namespace isp {
 namespace {

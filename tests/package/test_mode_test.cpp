@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/wrap_math.h"
-#include "package_fixture.h"
+#include "testkit/package_fixture.h"
 
 namespace isp {
 namespace {

@@ -4,7 +4,7 @@
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 
-#include "platform/pty_pair.h"
+#include "testkit/pty_pair.h"
 
 namespace isp::testing {
 

@@ -11,8 +11,8 @@
 #include <set>
 #include <thread>
 
-#include "platform/pty_pair.h"
 #include "platform/qt_serial_port.h"
+#include "testkit/pty_pair.h"
 
 namespace isp {
 namespace {

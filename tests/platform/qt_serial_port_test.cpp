@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/pty_pair.h"
+#include "testkit/pty_pair.h"
 
 namespace isp {
 namespace {

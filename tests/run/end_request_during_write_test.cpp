@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_rig.h"
+#include "testkit/run_rig.h"
 
 namespace isp::runtest {
 namespace {

@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "package/device_entry_table.h"
-#include "run/run_rig.h"
 #include "run/step_kind_table.h"
+#include "testkit/run_rig.h"
 
 namespace isp::runtest {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/protocol_constants.h"
-#include "run/run_rig.h"
+#include "testkit/run_rig.h"
 
 namespace isp::runtest {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "run/run_rig.h"
+#include "testkit/run_rig.h"
 
 namespace isp::runtest {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "package_writer.h"
-#include "run/run_rig.h"
+#include "testkit/run_rig.h"
 
 namespace isp::runtest {
 namespace {

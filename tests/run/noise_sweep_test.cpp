@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "image_maker.h"
-#include "run/run_rig.h"
+#include "testkit/run_rig.h"
 
 namespace isp::runtest {
 namespace {

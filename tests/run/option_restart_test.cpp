@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "package/device_entry_table.h"
-#include "run/run_rig.h"
 #include "testkit/operator_prepares.h"
+#include "testkit/run_rig.h"
 
 namespace isp::runtest {
 namespace {

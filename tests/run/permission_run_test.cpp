@@ -14,8 +14,8 @@
 #include "permit_exchange.h"
 #include "permit_policy.h"
 #include "run/permission.h"
-#include "run/run_rig.h"
 #include "testkit/fake_tcp_client.h"
+#include "testkit/run_rig.h"
 
 namespace isp::runtest {
 namespace {

@@ -20,8 +20,8 @@
 
 #include "image_maker.h"
 #include "package/device_entry_table.h"
-#include "run/run_rig.h"
 #include "support/description_sums.h"
+#include "testkit/run_rig.h"
 
 namespace isp::runtest {
 namespace {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "run/run_rig.h"
 #include "run/step_kind_table.h"
+#include "testkit/run_rig.h"
 
 namespace isp::runtest {
 namespace {

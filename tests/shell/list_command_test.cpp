@@ -5,8 +5,8 @@
 #include <array>
 #include <sstream>
 
-#include "package/package_fixture.h"
 #include "package/settings_files.h"
+#include "testkit/package_fixture.h"
 
 namespace isp {
 namespace {

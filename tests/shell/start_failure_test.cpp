@@ -5,9 +5,9 @@
 #include <array>
 #include <sstream>
 
-#include "package/package_fixture.h"
 #include "package/settings_files.h"
 #include "run/run_limits.h"
+#include "testkit/package_fixture.h"
 
 namespace isp {
 namespace {

@@ -1,4 +1,4 @@
-#include "devsim/integration_rig.h"
+#include "testkit/integration_rig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "package_fixture.h"
+#include "testkit/package_fixture.h"
 
 #include <atomic>
 #include <fstream>

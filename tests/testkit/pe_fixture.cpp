@@ -1,4 +1,4 @@
-#include "pe_fixture.h"
+#include "testkit/pe_fixture.h"
 
 #include <stdexcept>
 

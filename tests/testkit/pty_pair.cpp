@@ -1,4 +1,4 @@
-#include "platform/pty_pair.h"
+#include "testkit/pty_pair.h"
 
 #include <poll.h>
 #include <pty.h>

@@ -1,4 +1,4 @@
-#include "devsim/pty_process.h"
+#include "testkit/pty_process.h"
 
 #include <unistd.h>
 

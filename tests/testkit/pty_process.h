@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
+#include "testkit/child_process.h"
 
 namespace isp::devsim::pty {
 

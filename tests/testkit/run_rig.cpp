@@ -1,4 +1,4 @@
-#include "run/run_rig.h"
+#include "testkit/run_rig.h"
 
 #include <gtest/gtest.h>
 

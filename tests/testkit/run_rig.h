@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "devsim/integration_rig.h"
 #include "package/package_loader.h"
 #include "package/package_settings.h"
 #include "package/program_header.h"
 #include "package/resource_store.h"
 #include "run/programming_run.h"
+#include "testkit/integration_rig.h"
 #include "testkit/recording_events.h"
 
 namespace isp::runtest {

@@ -12,8 +12,8 @@
 
 #include "image_maker.h"
 #include "pack_test_support.h"
-#include "package/pe_fixture.h"
 #include "package/record_decipher.h"
+#include "testkit/pe_fixture.h"
 
 namespace isp::pack {
 namespace {

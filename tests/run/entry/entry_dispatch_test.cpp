@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "devsim/integration_rig.h"
 #include "package/device_entry_table.h"
 #include "package/entry_constants.h"
+#include "testkit/integration_rig.h"
 #include "testkit/recording_events.h"
 
 namespace isp {
