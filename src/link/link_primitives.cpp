@@ -3,9 +3,9 @@
 
 #include "common/hex_text.h"
 #include "common/protocol_constants.h"
+#include "devices/image_class.h"
 #include "link/link.h"
 #include "link/wire_form.h"
-#include "package/image_class.h"
 
 namespace isp {
 

@@ -8,9 +8,9 @@
 
 #include "common/hex_text.h"
 #include "common/protocol_constants.h"
+#include "devices/device_catalogue.h"
+#include "devices/device_entry_table.h"
 #include "link/compare.h"
-#include "package/device_catalogue.h"
-#include "package/device_entry_table.h"
 #include "package/identification.h"
 #include "package/module_update.h"
 #include "package/test_mode.h"

@@ -6,8 +6,8 @@
 
 #include "common/protocol_constants.h"
 #include "common/two_byte_check.h"
+#include "devices/device_entry_table.h"
 #include "link/compare.h"
-#include "package/device_entry_table.h"
 #include "run/decision.h"
 #include "run/device_restart.h"
 #include "run/programming_run_replies.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <tuple>
 
+#include "devices/device_entry_table.h"
+#include "devices/image_class.h"
 #include "devsim/integration_entry.h"
 #include "devsim/integration_rig.h"
-#include "package/device_entry_table.h"
-#include "package/image_class.h"
 
 namespace isp::devsim::integration {
 namespace {

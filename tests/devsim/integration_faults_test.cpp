@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <tuple>
 
+#include "devices/device_entry_table.h"
 #include "devsim/integration_entry.h"
 #include "devsim/integration_rig.h"
-#include "package/device_entry_table.h"
 
 namespace isp::devsim::integration {
 namespace {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <variant>
 
+#include "devices/device_entry_table.h"
 #include "devsim/integration_entry.h"
 #include "devsim/integration_rig.h"
-#include "package/device_entry_table.h"
 
 namespace isp::devsim::integration {
 namespace {

@@ -5,9 +5,9 @@
 // only: the frames meant for a gateway are lost on it.
 #include <gtest/gtest.h>
 
+#include "devices/device_entry_table.h"
 #include "devsim/integration_entry.h"
 #include "devsim/integration_rig.h"
-#include "package/device_entry_table.h"
 #include "tool_side.h"
 
 namespace isp::devsim::integration {

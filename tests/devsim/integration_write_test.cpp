@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <random>
 
+#include "devices/image_class.h"
 #include "devsim/integration_rig.h"
-#include "package/image_class.h"
 
 namespace isp::devsim::integration {
 namespace {

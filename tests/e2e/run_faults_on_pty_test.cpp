@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "devices/image_class.h"
 #include "devsim/pty_process.h"
 #include "e2e_support.h"
-#include "package/image_class.h"
 #include "support/description_sums.h"
 
 namespace isp::e2e {

@@ -17,10 +17,10 @@
 #include <variant>
 #include <vector>
 
+#include "devices/device_entry_table.h"
+#include "devices/image_class.h"
 #include "devsim/pty_process.h"
 #include "e2e_support.h"
-#include "package/device_entry_table.h"
-#include "package/image_class.h"
 
 namespace isp::e2e {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "devices/image_class.h"
 #include "devsim/pty_process.h"
 #include "e2e_support.h"
-#include "package/image_class.h"
 
 namespace isp::e2e {
 namespace {

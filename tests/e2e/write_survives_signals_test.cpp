@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "devices/image_class.h"
 #include "devsim/pty_process.h"
 #include "e2e_support.h"
-#include "package/image_class.h"
 #include "support/child_process.h"
 
 namespace isp::e2e {

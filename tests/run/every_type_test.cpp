@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 #include "run/run_rig.h"
 #include "run/step_kind_table.h"
 

@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
+#include "devices/device_entry_table.h"
+#include "devices/entry_constants.h"
 #include "devsim/integration_rig.h"
-#include "package/device_entry_table.h"
-#include "package/entry_constants.h"
 #include "testkit/recording_events.h"
 
 namespace isp {

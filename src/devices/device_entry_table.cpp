@@ -1,10 +1,10 @@
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "package/entry_constants.h"
+#include "devices/entry_constants.h"
 
 namespace isp {
 

@@ -1,4 +1,4 @@
-#include "package/image_class.h"
+#include "devices/image_class.h"
 
 #include <algorithm>
 #include <cctype>
