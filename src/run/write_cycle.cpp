@@ -43,15 +43,6 @@ constexpr RegisterCommands kRegistersOld = {0xB1, 2, {0xB2, 0xA2, 0xB3}};
 // then counts as right.
 constexpr std::uint8_t kSecondRegisterAssumed = 0xF8;
 
-struct NeededRegisters {
-  ImageClass imageClass;
-  std::array<std::uint8_t, 3> values;
-};
-constexpr std::array kNeededRegisters = {
-    NeededRegisters{ImageClass::kB52, protocol::kOptionRegistersB52},
-    NeededRegisters{ImageClass::kB248, protocol::kOptionRegistersB248},
-};
-
 // The flash mode of the types that switch it around the erase and back after
 // the programming, each followed by a pause.
 const ShortStr kFlashModeErase = {0x1D, 0x12};
@@ -243,15 +234,12 @@ class WriteCycleRun {
     const std::array<std::uint8_t, 3> registers =
         commands.replyLength == 3 ? std::array{r[0], r[1], r[2]}
                                   : std::array{r[0], kSecondRegisterAssumed, r[1]};
-    const auto row =
-        std::find_if(kNeededRegisters.begin(), kNeededRegisters.end(),
-                     [&](const auto& candidate) { return candidate.imageClass == info_.id; });
-    if (row == kNeededRegisters.end()) {
+    if (!info_.neededRegisters) {
       // A class whose registers no program names: nothing to compare them with.
       ShowError(events_);
       return false;
     }
-    const auto needed = row->values;
+    const auto needed = *info_.neededRegisters;
     if (registers != needed) {
       if (!s_.flashUnlocked) {
         if (!Exec(CommandOf(protocol::kFlashKeyFirstLsb)) ||
