@@ -15,9 +15,13 @@ std::string Phrase(const ShortStr& phrase) {
   return Bytes(phrase.str());
 }
 
+// "for 1200 ms"; "without a limit" for kUntimed.
+std::string Limit(std::uint32_t ms) {
+  return ms == kUntimed ? std::string("without a limit") : "for " + std::to_string(ms) + " ms";
+}
+
 std::string PromptWait(std::uint32_t ms) {
-  return "the prompt awaited " +
-         (ms == kUntimed ? std::string("without a limit") : "for " + std::to_string(ms) + " ms");
+  return "the prompt awaited " + Limit(ms);
 }
 
 std::string Drains(const std::vector<std::uint16_t>& drainsMs) {
@@ -103,8 +107,7 @@ std::string KeyInWords(const KeyEntry& e) {
   std::string text = "ISPentryKey: ";
   text += e.skipExchange ? "no key exchange, the port at " + Speed(e.skipDivisor)
                          : "the key exchange at " + Speed(e.exchangeDivisor) +
-                               ", the loader's first answer awaited " +
-                               Ms(e.promptTimeoutMs, "without a limit");
+                               ", the loader's first answer awaited " + Limit(e.promptTimeoutMs);
   if (e.keepPort) text += ", the port kept as it is";
   text += e.untimedFinal ? "; the last prompt awaited without a limit" : "";
   return text;
@@ -125,8 +128,7 @@ std::string KeyGroup(const KeyGroupEntry& e) {
             " before its last byte; ";
   }
   if (e.challenge) {
-    text += "the text challenge (the challenge line awaited " +
-            Ms(e.challenge->waitMs, "without a limit") +
+    text += "the text challenge (the challenge line awaited " + Limit(e.challenge->waitMs) +
             (e.challenge->perCharacter ? ", the answer sent one character at a time" : "") + "); ";
   }
   text += KeyInWords(e.key);
