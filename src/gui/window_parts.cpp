@@ -5,8 +5,8 @@ namespace isp {
 namespace {
 
 StatusPanel PanelModelFor(const StatusPanelView& view) {
-  const PanelGrid grid = view.Grid();
-  return StatusPanel(grid.cols, grid.rows);
+  const PanelCells cells = view.Cells();
+  return StatusPanel(cells.cols, cells.rows);
 }
 
 }  // namespace
