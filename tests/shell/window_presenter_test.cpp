@@ -265,6 +265,9 @@ TEST(WindowPresenter, StopDuringTheEntryWaitEndsTheRunAtOnceWithoutTheMark) {
     EXPECT_EQ(seen->line.find("Starting ISP mode"), 0u) << seen->line;
     EXPECT_LE(rig.clock.Now() - seen->at, 500u);
     EXPECT_NE(rig.LastLine().back(), '?') << rig.LastLine();
+    EXPECT_EQ(Code(rig.presenter.Result()), 3);
+    EXPECT_EQ(rig.line.ChosenPort().str(), "") << "Stop drops the port";
+    EXPECT_EQ(rig.view.port, " ");
     EXPECT_EQ(rig.view.controls, (WindowControls{.program = true, .noScanBox = true}));
     EXPECT_EQ(rig.view.closes, 0);
     EXPECT_TRUE(rig.presenter.CloseRequested()) << "idle again";
