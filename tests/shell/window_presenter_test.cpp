@@ -17,7 +17,7 @@
 #include "link/link.h"
 #include "link/port_list.h"
 #include "link/serial_line.h"
-#include "package/package_fixture.h"
+#include "testkit/package_fixture.h"
 #include "package/package_loader.h"
 #include "package/resource_store.h"
 #include "run/programming_run.h"
