@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <string>
 
 namespace isp {
@@ -60,17 +61,38 @@ void WinsockTcpClient::Open() {
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* found = nullptr;
   if (getaddrinfo(host_.c_str(), std::to_string(port_).c_str(), &hints, &found) != 0) return;
-  // The first address the lookup gives, as a socket that never blocks.
-  SOCKET socket = ::socket(found->ai_family, found->ai_socktype, found->ai_protocol);
-  u_long nonBlocking = 1;
-  if (socket != INVALID_SOCKET && ioctlsocket(socket, FIONBIO, &nonBlocking) == 0 &&
-      (connect(socket, found->ai_addr, static_cast<int>(found->ai_addrlen)) == 0 || WouldBlock())) {
-    socket_ = socket;
-    state_ = State::kConnecting;
-  } else if (socket != INVALID_SOCKET) {
-    closesocket(socket);
+  // A name may stand for several addresses ("localhost": ::1 and 127.0.0.1)
+  // and the server may listen on only one of them: each is tried in the
+  // lookup's order until one connects.
+  for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
+    if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
+    Address address;
+    address.family = a->ai_family;
+    address.length = static_cast<int>(a->ai_addrlen);
+    std::memcpy(&address.storage, a->ai_addr, a->ai_addrlen);
+    untried_.push_back(address);
   }
   freeaddrinfo(found);
+  ConnectNext();
+}
+
+void WinsockTcpClient::ConnectNext() {
+  while (!untried_.empty() && state_ == State::kClosed) {
+    const Address address = untried_.front();
+    untried_.erase(untried_.begin());
+    // A socket that never blocks.
+    SOCKET socket = ::socket(address.family, SOCK_STREAM, IPPROTO_TCP);
+    u_long nonBlocking = 1;
+    if (socket != INVALID_SOCKET && ioctlsocket(socket, FIONBIO, &nonBlocking) == 0 &&
+        (connect(socket, reinterpret_cast<const sockaddr*>(&address.storage), address.length) ==
+             0 ||
+         WouldBlock())) {
+      socket_ = socket;
+      state_ = State::kConnecting;
+    } else if (socket != INVALID_SOCKET) {
+      closesocket(socket);
+    }
+  }
 }
 
 bool WinsockTcpClient::IsActive() {
@@ -97,6 +119,7 @@ std::string WinsockTcpClient::Receive() {
 }
 
 void WinsockTcpClient::Close() {
+  untried_.clear();
   Drop();
   incoming_.clear();
 }
@@ -125,6 +148,7 @@ void WinsockTcpClient::FinishConnecting() {
   const Readiness ready = Poll(socket_);
   if (ready.failed) {
     Drop();
+    ConnectNext();
   } else if (ready.writable) {
     state_ = State::kConnected;
   }

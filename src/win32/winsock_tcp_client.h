@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "seams/tcp_client.h"
 
@@ -36,15 +37,26 @@ class WinsockTcpClient final : public TcpClient {
   // Moves the connection on: finishes connecting, hands queued bytes to the
   // system and takes in received ones.
   void Pump();
+  // Starts connecting to the next address of the lookup that takes a
+  // connection attempt; none left leaves the client closed.
+  void ConnectNext();
   void FinishConnecting();
   void SendQueued();
   void TakeReceived();
   // Ends the connection; received bytes stay to be taken.
   void Drop();
 
+  // One address of the server's name.
+  struct Address {
+    int family = AF_UNSPEC;
+    int length = 0;
+    sockaddr_storage storage{};
+  };
+
   bool started_ = false;  // WSAStartup succeeded
   std::string host_;
   std::uint16_t port_ = 0;
+  std::vector<Address> untried_;  // the addresses still to try, in order
   SOCKET socket_ = INVALID_SOCKET;
   State state_ = State::kClosed;
   std::string outgoing_;

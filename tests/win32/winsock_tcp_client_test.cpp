@@ -6,25 +6,37 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace isp {
 namespace {
 
-// A blocking listener on the loopback address: the permission server's side.
+// A blocking listener on a loopback address (IPv4 unless told): the
+// permission server's side.
 class Listener {
  public:
-  Listener() {
+  explicit Listener(int family = AF_INET) {
     WSADATA data{};
     WSAStartup(MAKEWORD(2, 2), &data);
-    listening_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listening_ = socket(family, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_storage address{};
+    int length = 0;
+    if (family == AF_INET6) {
+      auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
+      v6.sin6_family = AF_INET6;
+      v6.sin6_addr = in6addr_loopback;
+      length = sizeof v6;
+    } else {
+      auto& v4 = reinterpret_cast<sockaddr_in&>(address);
+      v4.sin_family = AF_INET;
+      v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      length = sizeof v4;
+    }
+    bind(listening_, reinterpret_cast<sockaddr*>(&address), length);
     listen(listening_, 4);
-    int length = sizeof address;
     getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    port_ = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
+                                     : reinterpret_cast<sockaddr_in&>(address).sin_port);
   }
   ~Listener() {
     DropPeer();
@@ -35,7 +47,17 @@ class Listener {
   Listener& operator=(const Listener&) = delete;
 
   std::uint16_t Port() const { return port_; }
-  void Accept() { peer_ = accept(listening_, nullptr, nullptr); }
+  // Takes the next connection; false when none came within a generous
+  // limit, so that a client that never connects fails the test, not hangs it.
+  bool Accept() {
+    fd_set pending;
+    FD_ZERO(&pending);
+    FD_SET(listening_, &pending);
+    timeval limit{10, 0};
+    if (select(0, &pending, nullptr, nullptr, &limit) != 1) return false;
+    peer_ = accept(listening_, nullptr, nullptr);
+    return peer_ != INVALID_SOCKET;
+  }
   void Send(const std::string& bytes) {
     send(peer_, bytes.data(), static_cast<int>(bytes.size()), 0);
   }
@@ -72,14 +94,25 @@ bool PollUntil(const std::function<bool()>& done) {
   return true;
 }
 
+// Opens the client and lets the server take the connection while the
+// client is polled as the run polls it: a name's first address may be
+// refused, and only a poll moves the client on to the next. True when both
+// ends hold the connection.
+bool Connect(WinsockTcpClient& client, Listener& server) {
+  client.Open();
+  bool accepted = false;
+  std::thread take([&] { accepted = server.Accept(); });
+  const bool active = PollUntil([&] { return client.IsActive(); });
+  take.join();
+  return accepted && active;
+}
+
 TEST(WinsockTcpClientTest, ExchangesBytesWithTheServer) {
   Listener server;
   WinsockTcpClient client;
   client.SetEndpoint("127.0.0.1", server.Port());
   client.Send("too early");  // not connected: dropped
-  client.Open();
-  server.Accept();
-  ASSERT_TRUE(PollUntil([&] { return client.IsActive(); }));
+  ASSERT_TRUE(Connect(client, server));
 
   const std::string request(224, 'r');
   client.Send(request);
@@ -96,20 +129,45 @@ TEST(WinsockTcpClientTest, AReplyBeforeTheServerClosesIsKept) {
   Listener server;
   WinsockTcpClient client;
   client.SetEndpoint("localhost", server.Port());
-  client.Open();
-  server.Accept();
+  ASSERT_TRUE(Connect(client, server));
   server.Send("reply");
   server.DropPeer();
   ASSERT_TRUE(PollUntil([&] { return !client.IsActive() && client.BytesWaiting() == 5; }));
   EXPECT_EQ(client.Receive(), "reply");
 }
 
+// Whether the name's lookup gives an address of `family`.
+bool ResolvesTo(const char* name, int family) {
+  WSADATA data{};
+  WSAStartup(MAKEWORD(2, 2), &data);
+  addrinfo hints{};
+  hints.ai_family = family;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const bool resolves = getaddrinfo(name, "1", &hints, &found) == 0;
+  if (resolves) freeaddrinfo(found);
+  WSACleanup();
+  return resolves;
+}
+
+// "localhost" stands for ::1 and 127.0.0.1 on many machines, in either
+// order; a server that listens on only one of them is still reached.
+TEST(WinsockTcpClientTest, ANameIsTriedAtEachOfItsAddresses) {
+  for (const int family : {AF_INET, AF_INET6}) {
+    SCOPED_TRACE(family == AF_INET ? "IPv4 only" : "IPv6 only");
+    if (!ResolvesTo("localhost", family)) continue;
+    Listener server(family);
+    WinsockTcpClient client;
+    client.SetEndpoint("localhost", server.Port());
+    EXPECT_TRUE(Connect(client, server));
+  }
+}
+
 TEST(WinsockTcpClientTest, CloseDropsTheConnectionAndWhatCame) {
   Listener server;
   WinsockTcpClient client;
   client.SetEndpoint("127.0.0.1", server.Port());
-  client.Open();
-  server.Accept();
+  ASSERT_TRUE(Connect(client, server));
   server.Send("late");
   ASSERT_TRUE(PollUntil([&] { return client.BytesWaiting() == 4; }));
   client.Close();
@@ -119,9 +177,7 @@ TEST(WinsockTcpClientTest, CloseDropsTheConnectionAndWhatCame) {
   EXPECT_EQ(server.Receive(1), "");
 
   // The next attempt connects anew.
-  client.Open();
-  server.Accept();
-  EXPECT_TRUE(PollUntil([&] { return client.IsActive(); }));
+  EXPECT_TRUE(Connect(client, server));
 }
 
 TEST(WinsockTcpClientTest, NoServerNeverConnects) {
