@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "devices/image_class.h"
 #include "devsim/loader/loader_config.h"
 #include "link/link.h"
 #include "link/port_list.h"
 #include "link/serial_line.h"
-#include "package/image_class.h"
 #include "package/package_loader.h"
 #include "package/package_settings.h"
 #include "package/resource_store.h"

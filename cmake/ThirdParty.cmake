@@ -56,9 +56,10 @@ endmacro()
 # its case in the entry's output. A cross-built program runs under the
 # emulator, whose every start costs about a second: one entry runs it whole.
 #
-# The file test-inputs/TARGET.files in the build lists the program and the
-# programs its tests start (isp_test_starts): what scripts/run-tests.sh
-# fingerprints to tell whether its tests need to run.
+# The file test-inputs/TARGET.files in the build lists the program, the
+# programs its tests start (isp_test_starts) and the files of the tree they
+# read (isp_test_reads): what scripts/run-tests.sh fingerprints to tell
+# whether its tests need to run.
 set(ISP_TEST_SHARDS 3)
 function(isp_register_tests target)
   if(CMAKE_CROSSCOMPILING)
@@ -89,7 +90,7 @@ function(isp_register_tests target)
     endforeach()
   endif()
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-inputs/${target}.files
-       CONTENT "$<TARGET_FILE:${target}>\n$<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},ISP_TEST_STARTS>>,\n>\n")
+       CONTENT "$<TARGET_FILE:${target}>\n$<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},ISP_TEST_STARTS>>,\n>\n$<JOIN:$<TARGET_PROPERTY:${target},ISP_TEST_READS>,\n>\n")
 endfunction()
 
 # isp_test_starts(TARGET PROGRAM...): the test program starts these programs
@@ -99,4 +100,10 @@ function(isp_test_starts target)
   foreach(program IN LISTS ARGN)
     set_property(TARGET ${target} APPEND PROPERTY ISP_TEST_STARTS "$<TARGET_FILE:${program}>")
   endforeach()
+endfunction()
+
+# isp_test_reads(TARGET FILE...): the test program reads these files of the
+# tree (absolute paths), so a change of one of them runs its tests again.
+function(isp_test_reads target)
+  set_property(TARGET ${target} APPEND PROPERTY ISP_TEST_READS ${ARGN})
 endfunction()

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "device_chunks.h"
+#include "devices/device_entry_table.h"
 #include "image_maker.h"
 #include "link/link.h"
 #include "link/port_list.h"
 #include "link/serial_line.h"
-#include "package/device_entry_table.h"
 #include "package/package_loader.h"
 #include "package/package_settings.h"
 #include "package/resource_store.h"

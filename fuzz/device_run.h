@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "devices/image_class.h"
 #include "image_maker.h"
-#include "package/image_class.h"
 #include "run/exit_code.h"
 #include "seams/serial_port.h"
 #include "testkit/virtual_clock_host.h"

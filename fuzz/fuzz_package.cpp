@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "devices/image_class.h"
 #include "fuzz_input.h"
 #include "package/cancelling_operator.h"
-#include "package/image_class.h"
 #include "package/loaded_program.h"
 #include "package/package_loader.h"
 #include "package_writer.h"

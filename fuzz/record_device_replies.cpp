@@ -15,10 +15,10 @@
 
 #include "device_chunks.h"
 #include "device_run.h"
+#include "devices/device_entry_table.h"
 #include "devsim/line/simulated_device.h"
 #include "devsim/line/simulated_line.h"
 #include "image_maker.h"
-#include "package/device_entry_table.h"
 #include "package/package_settings.h"
 #include "testkit/operator_prepares.h"
 #include "testkit/recording_port.h"

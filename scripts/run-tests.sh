@@ -13,7 +13,8 @@ stamps="$build/test-stamps"
 mkdir -p "$stamps"
 
 fingerprint() {
-  # The listed programs, and the data the tests read from the tree.
+  # The listed programs and files (test-inputs), and the data the tests read
+  # from the tree.
   { grep -v '^$' "$1" | xargs -d '\n' -r sha256sum; git ls-files -s data; } | sha256sum | cut -d' ' -f1
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "devices/device_entry_table.h"
+#include "devices/image_class.h"
 #include "package/block_signature.h"
-#include "package/device_entry_table.h"
-#include "package/image_class.h"
 
 namespace isp {
 

@@ -3,9 +3,9 @@
 
 #include "common/hex_text.h"
 #include "common/protocol_constants.h"
+#include "devices/image_class.h"
 #include "link/link.h"
 #include "link/wire_form.h"
-#include "package/image_class.h"
 
 namespace isp {
 
@@ -31,37 +31,12 @@ constexpr char kRetryAnswerBound[] = "Yes answer to \"Error - try again ?\"";
 constexpr char kRetryAnswersBound[] = "Yes answers to \"Error - try again ?\"";
 constexpr char kQuietWaitBound[] = "ms waiting for a quiet line";
 
-// Loaders whose failed replies are worth showing to the operator.
-constexpr std::array kClassesListingReplies = {ImageClass::kC8, ImageClass::kC32,
-                                               ImageClass::kC130};
-
-// The timing command of each loader: none, a fixed one, or one carrying a
-// countdown word.
-enum class TimingForm { kNone, kFixed, kCountdown };
-struct TimingRow {
-  ImageClass imageClass;
-  TimingForm form;
-};
-constexpr std::array kTimingForms = {
-    TimingRow{ImageClass::kA32, TimingForm::kCountdown},
-    TimingRow{ImageClass::kA64, TimingForm::kCountdown},
-    TimingRow{ImageClass::kC28, TimingForm::kFixed},
-    TimingRow{ImageClass::kC56, TimingForm::kFixed},
-};
 constexpr std::uint8_t kTimingCountdownCommand = 0x8A;
 const ShortStr kTimingFixedCommand = {'Z', 0x08};
 
-TimingForm TimingFormOf(ImageClass c) {
-  for (const auto& row : kTimingForms) {
-    if (row.imageClass == c) return row.form;
-  }
-  return TimingForm::kNone;
-}
-
 std::string RetryQuestion(ImageClass c, const std::string& errorText) {
-  const bool listsReplies = std::find(kClassesListingReplies.begin(), kClassesListingReplies.end(),
-                                      c) != kClassesListingReplies.end();
-  return listsReplies ? std::string(kRetryQuestion) + "\n\n" + errorText : kRetryQuestion;
+  return ClassInfo(c).listsFailedReplies ? std::string(kRetryQuestion) + "\n\n" + errorText
+                                         : kRetryQuestion;
 }
 
 }  // namespace
@@ -158,7 +133,7 @@ WaitEnd Link::ISPresync() {
 }
 
 WaitEnd Link::ISPtiming(std::uint16_t count) {
-  const TimingForm form = TimingFormOf(target.imageClass);
+  const TimingForm form = ClassInfo(target.imageClass).timing;
   if (form == TimingForm::kNone) return WaitEnd::kDone;
   if (Clock24) count = static_cast<std::uint16_t>(count * 2);
   if (form == TimingForm::kFixed) return ISPexec(kTimingFixedCommand, false);

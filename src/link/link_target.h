@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "package/image_class.h"
+#include "devices/image_class.h"
 
 namespace isp {
 

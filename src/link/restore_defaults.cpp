@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "package/entry_constants.h"
+#include "devices/entry_constants.h"
 
 namespace isp {
 

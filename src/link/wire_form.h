@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 
 namespace isp {
 

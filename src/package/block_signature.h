@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "package/image_class.h"
+#include "devices/image_class.h"
 
 namespace isp {
 

@@ -1,6 +1,6 @@
 #include "package/device_choice.h"
 
-#include "package/device_catalogue.h"
+#include "devices/device_catalogue.h"
 
 namespace isp {
 

@@ -1,7 +1,5 @@
 #include "package/identification.h"
 
-#include <array>
-
 #include "common/hex_text.h"
 #include "common/two_byte_check.h"
 
@@ -9,20 +7,7 @@ namespace isp {
 
 namespace {
 
-constexpr std::array<IdentEntry, kIdentTableSize> kTable = {{
-// Kept beside its generator; see data/make_ident_table.py.
-#include "../../data/ident_table.inc"
-}};
-
 constexpr std::size_t kTailLength = 128;
-
-template <typename Match>
-const IdentEntry* FindEntry(Match match) {
-  for (const auto& entry : kTable) {
-    if (match(entry)) return &entry;
-  }
-  return nullptr;
-}
 
 // "d.dd 24MHz" or "d.dd 12MHz"; a digit nibble above 9 shows as "?".
 std::string VersionCodeText(std::uint16_t code) {
@@ -36,22 +21,6 @@ std::string VersionCodeText(std::uint16_t code) {
 }
 
 }  // namespace
-
-const IdentEntry* IdentTable() {
-  return kTable.data();
-}
-
-const IdentEntry* FindByTailCheck(std::uint16_t tailCheck) {
-  return FindEntry([=](const IdentEntry& e) { return e.tailCheck == tailCheck; });
-}
-
-const IdentEntry* FindByVersionCode(std::uint16_t versionCode) {
-  return FindEntry([=](const IdentEntry& e) { return e.versionCode == versionCode; });
-}
-
-const IdentEntry* PrototypeEntry() {
-  return FindEntry([](const IdentEntry& e) { return e.prototype; });
-}
 
 void IdentifyByCheck(const ShortStr& header, std::uint16_t value, ProgramDescription& description,
                      std::uint8_t& language, bool& clock24) {

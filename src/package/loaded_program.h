@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/short_string.h"
-#include "package/image_class.h"
+#include "devices/image_class.h"
 #include "package/program_header.h"
 
 namespace isp {

@@ -4,8 +4,8 @@
 #include <istream>
 #include <vector>
 
+#include "devices/image_class.h"
 #include "package/code_signature.h"
-#include "package/image_class.h"
 
 namespace isp {
 

@@ -7,7 +7,7 @@
 
 #include "common/file_name.h"
 #include "common/hex_text.h"
-#include "package/device_catalogue.h"
+#include "devices/device_catalogue.h"
 #include "package/device_choice.h"
 #include "package/image_description.h"
 #include "package/package_index.h"

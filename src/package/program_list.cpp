@@ -1,7 +1,7 @@
 #include "package/program_list.h"
 
 #include "common/hex_text.h"
-#include "package/device_catalogue.h"
+#include "devices/device_catalogue.h"
 
 namespace isp {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/short_string.h"
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 
 namespace isp {
 

@@ -1,6 +1,6 @@
 #include "run/device_restart.h"
 
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 #include "run/programming_run_replies.h"
 
 namespace isp {

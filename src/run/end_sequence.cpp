@@ -2,8 +2,8 @@
 
 #include <tuple>
 
+#include "devices/device_entry_table.h"
 #include "link/restore_defaults.h"
-#include "package/device_entry_table.h"
 #include "run/decision.h"
 #include "run/device_restart.h"
 #include "run/programming_run_replies.h"

@@ -8,9 +8,9 @@
 
 #include "common/hex_text.h"
 #include "common/protocol_constants.h"
+#include "devices/device_catalogue.h"
+#include "devices/device_entry_table.h"
 #include "link/compare.h"
-#include "package/device_catalogue.h"
-#include "package/device_entry_table.h"
 #include "package/identification.h"
 #include "package/module_update.h"
 #include "package/test_mode.h"
@@ -168,10 +168,8 @@ class Identification {
   // Family-A loaders from 1.03 want eight bytes of the class's sum
   // and then their complements.
   bool CheckExchange() {
-    if (Info().family != 'A' || !LoaderAtLeast(s_.loaderVersion, "103")) return true;
-    const std::uint8_t sum = c_.program.imageClass == ImageClass::kA64
-                                 ? protocol::kCheckExchangeSumA64
-                                 : protocol::kCheckExchangeSumA32;
+    if (!Info().checkExchangeSum || !LoaderAtLeast(s_.loaderVersion, "103")) return true;
+    const std::uint8_t sum = *Info().checkExchangeSum;
     std::array<std::uint8_t, 8> bytes{};
     for (std::size_t i = 0; i < 7; ++i) {
       bytes[i] = static_cast<std::uint8_t>(link_.host().Random(256));

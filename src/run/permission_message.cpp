@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "common/protocol_constants.h"
+#include "devices/device_catalogue.h"
 #include "link/scrambler.h"
-#include "package/device_catalogue.h"
 #include "package/test_mode.h"
 
 namespace isp {

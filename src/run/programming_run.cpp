@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 #include "package/test_mode.h"
 #include "run/end_sequence.h"
 #include "run/entry/entry_dispatch.h"

@@ -6,8 +6,8 @@
 
 #include "common/protocol_constants.h"
 #include "common/two_byte_check.h"
+#include "devices/device_entry_table.h"
 #include "link/compare.h"
-#include "package/device_entry_table.h"
 #include "run/decision.h"
 #include "run/device_restart.h"
 #include "run/programming_run_replies.h"
@@ -42,15 +42,6 @@ constexpr RegisterCommands kRegistersOld = {0xB1, 2, {0xB2, 0xA2, 0xB3}};
 // A loader before 2.00 reports the first and the third register; the second
 // then counts as right.
 constexpr std::uint8_t kSecondRegisterAssumed = 0xF8;
-
-struct NeededRegisters {
-  ImageClass imageClass;
-  std::array<std::uint8_t, 3> values;
-};
-constexpr std::array kNeededRegisters = {
-    NeededRegisters{ImageClass::kB52, protocol::kOptionRegistersB52},
-    NeededRegisters{ImageClass::kB248, protocol::kOptionRegistersB248},
-};
 
 // The flash mode of the types that switch it around the erase and back after
 // the programming, each followed by a pause.
@@ -243,15 +234,12 @@ class WriteCycleRun {
     const std::array<std::uint8_t, 3> registers =
         commands.replyLength == 3 ? std::array{r[0], r[1], r[2]}
                                   : std::array{r[0], kSecondRegisterAssumed, r[1]};
-    const auto row =
-        std::find_if(kNeededRegisters.begin(), kNeededRegisters.end(),
-                     [&](const auto& candidate) { return candidate.imageClass == info_.id; });
-    if (row == kNeededRegisters.end()) {
+    if (!info_.neededRegisters) {
       // A class whose registers no program names: nothing to compare them with.
       ShowError(events_);
       return false;
     }
-    const auto needed = row->values;
+    const auto needed = *info_.neededRegisters;
     if (registers != needed) {
       if (!s_.flashUnlocked) {
         if (!Exec(CommandOf(protocol::kFlashKeyFirstLsb)) ||

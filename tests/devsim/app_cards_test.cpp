@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "devices/entry_constants.h"
 #include "devsim/app/application_model.h"
 #include "devsim/app/card_listener.h"
 #include "devsim/app_tool_side.h"
-#include "package/entry_constants.h"
 
 namespace isp::devsim {
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "common/wrap_math.h"
+#include "devices/entry_constants.h"
 #include "devsim/app/application_model.h"
 #include "devsim/app/challenge_listener.h"
 #include "devsim/app_tool_side.h"
-#include "package/entry_constants.h"
 
 namespace isp::devsim {
 namespace {

@@ -4,10 +4,10 @@
 #include <variant>
 
 #include "common/protocol_constants.h"
+#include "devices/device_catalogue.h"
+#include "devices/device_entry_table.h"
 #include "devsim/app/application_model.h"
 #include "devsim/app_tool_side.h"
-#include "package/device_catalogue.h"
-#include "package/device_entry_table.h"
 
 namespace isp::devsim {
 namespace {

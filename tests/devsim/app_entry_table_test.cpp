@@ -4,8 +4,8 @@
 #include <set>
 #include <variant>
 
-#include "package/device_catalogue.h"
-#include "package/device_entry_table.h"
+#include "devices/device_catalogue.h"
+#include "devices/device_entry_table.h"
 
 namespace isp {
 namespace {

@@ -5,10 +5,10 @@
 #include <utility>
 #include <variant>
 
+#include "devices/device_entry_table.h"
+#include "devices/entry_constants.h"
 #include "devsim/app/application_model.h"
 #include "devsim/app_tool_side.h"
-#include "package/device_entry_table.h"
-#include "package/entry_constants.h"
 
 namespace isp::devsim {
 namespace {

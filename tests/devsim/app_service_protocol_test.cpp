@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "devices/entry_constants.h"
 #include "devsim/app/application_model.h"
 #include "devsim/app_tool_side.h"
-#include "package/entry_constants.h"
 
 namespace isp::devsim {
 namespace {

@@ -4,10 +4,10 @@
 #include <variant>
 
 #include "common/protocol_constants.h"
+#include "devices/entry_constants.h"
 #include "devsim/app/application_model.h"
 #include "devsim/app/entry_listeners.h"
 #include "devsim/app_tool_side.h"
-#include "package/entry_constants.h"
 
 namespace isp::devsim {
 namespace {

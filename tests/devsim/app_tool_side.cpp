@@ -7,7 +7,7 @@
 #include "common/protocol_constants.h"
 #include "common/two_byte_check.h"
 #include "common/wrap_math.h"
-#include "package/entry_constants.h"
+#include "devices/entry_constants.h"
 
 namespace isp::devsim::test {
 

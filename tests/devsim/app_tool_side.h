@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/short_string.h"
+#include "devices/device_entry_table.h"
 #include "devsim/app/application_model.h"
-#include "package/device_entry_table.h"
 
 // The tool's side of the entry, written from the protocol rules for the
 // tests: it drives an ApplicationModel as the tool's port would, on a

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 
 namespace isp::devsim {
 namespace {

@@ -2,8 +2,8 @@
 
 // The product's entry step as the integration tests use it on a rig.
 
+#include "devices/device_entry_table.h"
 #include "link/link.h"
-#include "package/device_entry_table.h"
 #include "run/entry/entry_dispatch.h"
 #include "testkit/recording_events.h"
 

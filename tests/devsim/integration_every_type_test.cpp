@@ -6,9 +6,9 @@
 #include <string>
 #include <tuple>
 
+#include "devices/device_entry_table.h"
+#include "devices/image_class.h"
 #include "devsim/integration_entry.h"
-#include "package/device_entry_table.h"
-#include "package/image_class.h"
 #include "testkit/integration_rig.h"
 
 namespace isp::devsim::integration {

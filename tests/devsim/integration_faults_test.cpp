@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "devices/device_entry_table.h"
 #include "devsim/integration_entry.h"
-#include "package/device_entry_table.h"
 #include "testkit/integration_rig.h"
 
 namespace isp::devsim::integration {

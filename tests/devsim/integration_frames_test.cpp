@@ -7,8 +7,8 @@
 #include <string_view>
 #include <variant>
 
+#include "devices/device_entry_table.h"
 #include "devsim/integration_entry.h"
-#include "package/device_entry_table.h"
 #include "testkit/integration_rig.h"
 
 namespace isp::devsim::integration {

@@ -5,8 +5,8 @@
 // only: the frames meant for a gateway are lost on it.
 #include <gtest/gtest.h>
 
+#include "devices/device_entry_table.h"
 #include "devsim/integration_entry.h"
-#include "package/device_entry_table.h"
 #include "testkit/integration_rig.h"
 #include "tool_side.h"
 

@@ -3,9 +3,9 @@
 // step, a damaged character is survived, and the loader follows speed changes.
 #include <gtest/gtest.h>
 
+#include "devices/device_entry_table.h"
+#include "devices/image_class.h"
 #include "devsim/integration_entry.h"
-#include "package/device_entry_table.h"
-#include "package/image_class.h"
 #include "testkit/integration_rig.h"
 
 namespace isp::devsim::integration {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <random>
 
-#include "package/image_class.h"
+#include "devices/image_class.h"
 #include "testkit/integration_rig.h"
 
 namespace isp::devsim::integration {

@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "common/protocol_constants.h"
+#include "devices/device_entry_table.h"
 #include "devsim/line/simulated_line.h"
-#include "package/device_entry_table.h"
 #include "testkit/virtual_clock_host.h"
 
 namespace isp::devsim {

@@ -11,11 +11,11 @@
 #include <random>
 #include <thread>
 
+#include "devices/device_entry_table.h"
+#include "devices/image_class.h"
 #include "devsim/pty_tool.h"
 #include "link/link.h"
 #include "link/serial_line.h"
-#include "package/device_entry_table.h"
-#include "package/image_class.h"
 #include "platform/qt_host.h"
 #include "platform/qt_serial_port.h"
 #include "testkit/integration_rig.h"

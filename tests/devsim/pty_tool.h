@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <string>
 
+#include "devices/image_class.h"
 #include "link/link.h"
 #include "link/serial_line.h"
-#include "package/image_class.h"
 #include "platform/qt_host.h"
 #include "platform/qt_serial_port.h"
 #include "run/entry/entry_dispatch.h"

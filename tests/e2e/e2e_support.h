@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "package/image_class.h"
+#include "devices/image_class.h"
 
 namespace isp::e2e {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/image_class.h"
 #include "e2e_support.h"
-#include "package/image_class.h"
 #include "support/description_sums.h"
 #include "testkit/pty_process.h"
 

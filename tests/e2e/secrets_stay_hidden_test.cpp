@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
-#include "package/image_class.h"
+#include "devices/image_class.h"
 #include "testkit/pty_process.h"
 
 namespace isp::e2e {

@@ -17,9 +17,8 @@
 #include <variant>
 #include <vector>
 
-#include "e2e_support.h"
-#include "package/device_entry_table.h"
-#include "package/image_class.h"
+#include "devices/device_entry_table.h"
+#include "devices/image_class.h"
 #include "testkit/pty_process.h"
 
 namespace isp::e2e {
@@ -98,9 +97,9 @@ constexpr std::uint8_t kSlowestDivisorForAnyClass = 6;
 // The rows do not fix a class, so the letters go round the rows taken by
 // wire form and then by code: the few rows of the rarer wire forms follow
 // each other and so meet different letters. Each letter goes round its own
-// classes. Types 6 and 57 put random bytes into their image before writing
-// it, which only a loader that checks blocks by their check can verify: they
-// keep their family-A classes. Of the rows of one combination the one whose
+// classes. Types with a random tail put random bytes into their image before
+// writing it, which only a loader that checks blocks by their check can
+// verify: they keep family-A classes. Of the rows of one combination the one whose
 // loader is fastest stands for it. Direct wiring of a gateway type is not
 // among the wire forms: only the window's port dialog offers it (in test
 // mode), so no command line reaches it.
@@ -128,8 +127,7 @@ std::vector<Device> OneDevicePerCombination() {
     if (divisor > kSlowestDivisorForAnyClass) {
       imageClass = classesOf[ClassInfo(imageClass).family == 'D' ? 0 : letter].front();
     }
-    if (row.code == 6) imageClass = ImageClass::kA32;
-    if (row.code == 57) imageClass = ImageClass::kA64;
+    if (row.randomTailAt) imageClass = row.code % 2 == 0 ? ImageClass::kA32 : ImageClass::kA64;
 
     const Device device{row.code,    row.wireForm,   StepFor(row, restartMode).Method(),
                         restartMode, ActBefore(row), imageClass};

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <functional>
 
+#include "devices/image_class.h"
 #include "e2e_support.h"
-#include "package/image_class.h"
 #include "package/package_settings.h"
 
 namespace isp::e2e {

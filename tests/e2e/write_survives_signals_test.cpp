@@ -13,8 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e_support.h"
-#include "package/image_class.h"
+#include "devices/image_class.h"
 #include "testkit/child_process.h"
 #include "testkit/pty_process.h"
 

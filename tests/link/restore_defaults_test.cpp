@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "package/entry_constants.h"
+#include "devices/entry_constants.h"
 #include "testkit/link_rig.h"
 
 namespace isp {

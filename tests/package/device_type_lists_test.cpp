@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 
 namespace isp {
 namespace {

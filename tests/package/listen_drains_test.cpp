@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 
 namespace isp {
 namespace {

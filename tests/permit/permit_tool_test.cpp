@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "package/device_catalogue.h"
+#include "devices/device_catalogue.h"
 #include "package/program_header.h"
 #include "permit_exchange.h"
 #include "permit_options.h"

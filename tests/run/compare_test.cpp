@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "devices/image_class.h"
 #include "link/loader_side.h"
 #include "package/block_signature.h"
-#include "package/image_class.h"
 #include "testkit/link_rig.h"
 
 namespace isp {

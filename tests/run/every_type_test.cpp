@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <tuple>
 
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 #include "run/step_kind_table.h"
 #include "testkit/run_rig.h"
 
@@ -14,19 +15,22 @@ namespace isp::runtest {
 namespace {
 
 // The loader classes go round, so that every family meets every kind of entry.
-// Types 6 and 57 put random bytes into their image before writing it, which
-// only a loader that checks blocks by their check (not by the image's
-// signature table) can verify: theirs are of family A.
+// Types with a random tail put random bytes into their image before writing
+// it, which only a loader that checks blocks by their check (not by the
+// image's signature table) can verify: theirs are of family A.
 ImageClass ClassOf(std::uint8_t code) {
-  if (code == 6 || code == 57) return code == 6 ? ImageClass::kA32 : ImageClass::kA64;
+  if (FindDeviceEntry(code)->randomTailAt) {
+    return code % 2 == 0 ? ImageClass::kA32 : ImageClass::kA64;
+  }
   const auto& classes = AllImageClasses();
   return classes[code % classes.size()].id;
 }
 
-// The GSM modules 40 and 42 get an ISP-module update below loader 1.09;
-// here their loaders are new enough.
+// Types with an ISP-module update get it below the loader version their row
+// names; here their loaders are new enough.
 std::uint16_t LoaderVersionOf(std::uint8_t code) {
-  return code == 40 || code == 42 ? 109 : 106;
+  const std::string_view below = FindDeviceEntry(code)->moduleUpdateBelow;
+  return below.empty() ? 106 : static_cast<std::uint16_t>(std::stoi(std::string(below)));
 }
 
 // Distinct bytes for the loader's own blocks, which no run may touch.
@@ -59,13 +63,13 @@ TEST_P(EveryType, OlderProgramIsReplacedThenFoundTheSame) {
   EXPECT_EQ(rig.ExitCode(), 6);
   EXPECT_TRUE(rig.session.contactFlag);
   EXPECT_TRUE(rig.session.quitWhenDone);
-  // Types 6 and 57 carry four random bytes at the end of block 127.
+  // A type with a random tail carries four random bytes where its row says.
   Bytes written = newer;
-  if (code == 6 || code == 57) {
-    std::copy_n(rig.program.imageBuf.begin() + 16380, 4, written.begin() + 16380);
-    EXPECT_EQ(written[16382], static_cast<std::uint8_t>(~written[16380]));
-    EXPECT_EQ(written[16383], static_cast<std::uint8_t>(~written[16381]));
-    EXPECT_GE(written[16381], 28);
+  if (const auto at = FindDeviceEntry(code)->randomTailAt) {
+    std::copy_n(rig.program.imageBuf.begin() + *at, 4, written.begin() + *at);
+    EXPECT_EQ(written[*at + 2], static_cast<std::uint8_t>(~written[*at]));
+    EXPECT_EQ(written[*at + 3], static_cast<std::uint8_t>(~written[*at + 1]));
+    EXPECT_GE(written[*at + 1], 28);
   }
   EXPECT_TRUE(FlashHolds(rig.Flash(), info, written, flashBefore));
   const DeviceEntry& row = rig.sim.device.Row();

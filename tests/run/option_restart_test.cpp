@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 #include "testkit/operator_prepares.h"
 #include "testkit/run_rig.h"
 

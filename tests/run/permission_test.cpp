@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "common/protocol_constants.h"
+#include "devices/device_catalogue.h"
 #include "link/loader_side.h"
 #include "link/scrambler.h"
-#include "package/device_catalogue.h"
 #include "package/test_mode.h"
 #include "testkit/fake_tcp_client.h"
 #include "testkit/link_rig.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/device_entry_table.h"
 #include "image_maker.h"
-#include "package/device_entry_table.h"
 #include "support/description_sums.h"
 #include "testkit/run_rig.h"
 

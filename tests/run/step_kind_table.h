@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 #include "testkit/recording_events.h"
 
 namespace isp::runtest {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/protocol_constants.h"
-#include "package/image_class.h"
+#include "devices/image_class.h"
 #include "testkit/operator_prepares.h"
 
 namespace isp::devsim::integration {

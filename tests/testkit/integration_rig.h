@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "common/short_string.h"
+#include "devices/image_class.h"
 #include "devsim/line/simulated_device.h"
 #include "devsim/line/simulated_line.h"
 #include "link/link.h"
 #include "link/serial_line.h"
-#include "package/image_class.h"
 #include "run/entry/entry_dispatch.h"
 #include "testkit/recording_port.h"
 #include "testkit/recording_progress.h"

@@ -7,8 +7,8 @@
 
 #include <variant>
 
+#include "devices/device_entry_table.h"
 #include "devsim/line/simulated_line.h"
-#include "package/device_entry_table.h"
 
 namespace isp::testkit {
 

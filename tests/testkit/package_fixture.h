@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "package/image_class.h"
+#include "devices/image_class.h"
 #include "package/package_settings.h"
 #include "package/program_header.h"
 #include "seams/operator_interface.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <variant>
 
+#include "devices/device_entry_table.h"
 #include "image_maker.h"
-#include "package/device_entry_table.h"
 #include "package_writer.h"
 
 namespace isp::runtest {

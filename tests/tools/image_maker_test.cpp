@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "devices/image_class.h"
 #include "pack_error.h"
 #include "package/block_signature.h"
-#include "package/image_class.h"
 #include "package/program_header.h"
 
 namespace isp::pack {

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "devices/device_entry_table.h"
+#include "devices/image_class.h"
 #include "fault_switches.h"
-#include "package/device_entry_table.h"
-#include "package/image_class.h"
 #include "package/package_settings.h"
 #include "package/program_header.h"
 #include "package/settings_files.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/image_class.h"
 #include "package/code_signature.h"
-#include "package/image_class.h"
 #include "package/package_settings.h"
 #include "package/program_header.h"
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "package/image_class.h"
+#include "devices/image_class.h"
 #include "package/package_settings.h"
 
 namespace isp::pack {

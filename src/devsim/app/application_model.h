@@ -4,13 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "devices/device_entry_table.h"
 #include "devsim/app/app_events.h"
 #include "devsim/app/app_options.h"
 #include "devsim/app/entry_listeners.h"
 #include "devsim/app/line_setting.h"
 #include "devsim/app/seeded_dice.h"
 #include "devsim/loader/link_adapter.h"
-#include "package/device_entry_table.h"
 
 namespace isp::devsim {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "package/entry_constants.h"
+#include "devices/entry_constants.h"
 
 namespace isp::devsim {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/short_string.h"
+#include "devices/entry_constants.h"
 #include "devsim/app/listener.h"
-#include "package/entry_constants.h"
 
 namespace isp::devsim {
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "common/wrap_math.h"
+#include "devices/entry_constants.h"
 #include "devsim/app/card_listener.h"
 #include "devsim/app/trigger_listener.h"
-#include "package/entry_constants.h"
 
 namespace isp::devsim {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "devices/device_entry_table.h"
 #include "devsim/app/app_options.h"
 #include "devsim/app/line_setting.h"
 #include "devsim/app/listener.h"
-#include "package/device_entry_table.h"
 
 namespace isp::devsim {
 

@@ -1,6 +1,6 @@
 #include "devsim/app/service_listener.h"
 
-#include "package/entry_constants.h"
+#include "devices/entry_constants.h"
 
 namespace isp::devsim {
 

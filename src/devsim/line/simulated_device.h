@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "devices/device_entry_table.h"
 #include "devsim/app/app_events.h"
 #include "devsim/app/app_options.h"
 #include "devsim/app/application_model.h"
@@ -11,7 +12,6 @@
 #include "devsim/loader/link_adapter.h"
 #include "devsim/loader/loader_config.h"
 #include "devsim/loader/loader_model.h"
-#include "package/device_entry_table.h"
 
 namespace isp::devsim {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 
 namespace isp::devsim {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "package/image_class.h"
+#include "devices/image_class.h"
 
 namespace isp::devsim {
 

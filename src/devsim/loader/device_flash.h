@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "package/image_class.h"
+#include "devices/image_class.h"
 
 namespace isp::devsim {
 

@@ -1,6 +1,6 @@
 #include "devsim/loader/device_wiring.h"
 
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 
 namespace isp::devsim {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "package/image_class.h"
+#include "devices/image_class.h"
 #include "package/package_settings.h"
 #include "package/program_header.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/device_entry_table.h"
 #include "devsim/loader/class_rules.h"
 #include "devsim/loader/command_frame_receiver.h"
 #include "devsim/loader/device_flash.h"
@@ -14,7 +15,6 @@
 #include "devsim/loader/loader_config.h"
 #include "devsim/loader/reply_queue.h"
 #include "devsim/loader/violation.h"
-#include "package/device_entry_table.h"
 
 namespace isp::devsim {
 

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "common/short_string.h"
+#include "devices/device_entry_table.h"
 #include "link/link.h"
-#include "package/device_entry_table.h"
 #include "run/entry/entry_routines.h"
 
 namespace isp {

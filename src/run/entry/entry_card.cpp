@@ -2,7 +2,7 @@
 // by an address 0..15 at the start of every message.
 #include <string>
 
-#include "package/entry_constants.h"
+#include "devices/entry_constants.h"
 #include "run/entry/entry_routines.h"
 
 namespace isp {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "common/protocol_constants.h"
-#include "package/image_class.h"
+#include "devices/image_class.h"
 #include "run/entry/entry_dispatch.h"
 
 namespace isp {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "devices/device_entry_table.h"
 #include "link/link.h"
-#include "package/device_entry_table.h"
 #include "run/entry/entry_dispatch.h"
 #include "run/entry/entry_routines.h"
 #include "run/run_events.h"

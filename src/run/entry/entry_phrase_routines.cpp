@@ -2,8 +2,8 @@
 // the GSM modules, the loaders at fixed speeds and the testers.
 #include <array>
 
+#include "devices/entry_constants.h"
 #include "link/wire_form.h"
-#include "package/entry_constants.h"
 #include "run/entry/entry_routines.h"
 
 namespace isp {

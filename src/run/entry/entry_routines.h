@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "common/short_string.h"
+#include "devices/device_entry_table.h"
 #include "link/link.h"
 #include "link/progress_sink.h"
-#include "package/device_entry_table.h"
 
 // The family entry routines: each makes a device leave its application and
 // start its resident ISP loader, and ends with the port open at the speed the

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/device_entry_table.h"
 #include "link/recording_status.h"
-#include "package/device_entry_table.h"
 #include "run/entry/entry_routines.h"
 #include "testkit/link_rig.h"
 

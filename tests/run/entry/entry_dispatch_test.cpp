@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "package/device_entry_table.h"
-#include "package/entry_constants.h"
+#include "devices/device_entry_table.h"
+#include "devices/entry_constants.h"
 #include "testkit/integration_rig.h"
 #include "testkit/recording_events.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "package/device_entry_table.h"
-#include "package/entry_constants.h"
+#include "devices/device_entry_table.h"
+#include "devices/entry_constants.h"
 #include "run/entry/entry_routines.h"
 #include "testkit/link_rig.h"
 

@@ -1,4 +1,4 @@
-#include "package/entry_constants.h"
+#include "devices/entry_constants.h"
 
 // The forms the tool and the devices rely on; a value edited into another
 // form stops the build here.

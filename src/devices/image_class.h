@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -37,6 +38,9 @@ enum class EraseKeys : std::uint8_t { kNone, kMsbFirst, kLsbFirst, kFamilyD };
 // with the write cycle's register commands) or family C's (read once the
 // loader has answered).
 enum class OptionRegisters : std::uint8_t { kNone, kFamilyB, kFamilyC };
+// The loader's timing command: none, a fixed one, or one carrying a countdown
+// word.
+enum class TimingForm : std::uint8_t { kNone, kFixed, kCountdown };
 
 // Everything that differs by image class, in one row per class. Every rule
 // that depends on the class reads it from here.
@@ -72,6 +76,16 @@ struct ImageClassInfo {
   // image of the class carries, so that a written program area brings its
   // description with it.
   std::uint32_t descriptionOffset;
+  // The values family B's option registers must hold for the programs of
+  // the class; none where no program names them.
+  std::optional<std::array<std::uint8_t, 3>> neededRegisters;
+  TimingForm timing;
+  // Family-A loaders from 1.03: what the eight bytes of the check exchange
+  // must sum to; none for a class without the exchange.
+  std::optional<std::uint8_t> checkExchangeSum;
+  // The question after failed attempts lists the bytes the loader sent back,
+  // which tell a service technician what went wrong.
+  bool listsFailedReplies;
 
   std::uint32_t ProgramAreaBytes() const { return static_cast<std::uint32_t>(blocks) * 128u; }
   bool HasOptionBytes() const { return optionBytesOffset >= 0; }

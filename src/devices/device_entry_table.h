@@ -8,20 +8,13 @@
 #include <vector>
 
 #include "common/short_string.h"
+#include "devices/line_speed.h"
 
 // How each device type is brought into ISP mode: one row per catalogue code
 // with the entry method and its arguments for restart mode off and on, the
 // speeds its application and its loader talk at, and the later speed steps.
 // The run's entry dispatch and the device simulator read the same rows.
 namespace isp {
-
-// A line speed as the serial port takes it: a divisor of 115200 bit/s and a
-// parity letter ('N' none, 'E' even, 'O' odd).
-struct LineSpeed {
-  std::uint8_t divisor = 0;  // 0: no speed
-  char parity = 'N';
-  friend bool operator==(const LineSpeed&, const LineSpeed&) = default;
-};
 
 // A prompt wait of this length has no time limit.
 inline constexpr std::uint32_t kUntimed = 0;

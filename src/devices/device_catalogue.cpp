@@ -1,4 +1,4 @@
-#include "package/device_catalogue.h"
+#include "devices/device_catalogue.h"
 
 #include <algorithm>
 

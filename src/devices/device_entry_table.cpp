@@ -1,10 +1,10 @@
-#include "package/device_entry_table.h"
+#include "devices/device_entry_table.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "package/entry_constants.h"
+#include "devices/entry_constants.h"
 
 namespace isp {
 
@@ -26,12 +26,12 @@ constexpr std::uint16_t kWordEC = 0xFFEC;
 constexpr std::uint16_t kWordD9 = 0xFFD9;
 constexpr std::uint16_t kWordF6 = 0xFFF6;
 
-constexpr FastSpeed kFastKeypad{0xFFF6, 3};
-constexpr FastSpeed kFastPanel{0xFFF3, 2};
-constexpr FastSpeed kFast7{0xFFD9, 12};
-constexpr FastSpeed kFastGsm{0xDD0F, 2};
+constexpr FastSpeed kFastKeypad{0xFFF6, 38400_bps};
+constexpr FastSpeed kFastPanel{0xFFF3, 57600_bps};
+constexpr FastSpeed kFast7{0xFFD9, 9600_bps};
+constexpr FastSpeed kFastGsm{0xDD0F, 57600_bps};
 
-constexpr FirstSpeedUp kSpeedUp19200{"Setting up RS 19200 bps", {0x3A, 0x00, 0x1A}, 6};
+constexpr FirstSpeedUp kSpeedUp19200{"Setting up RS 19200 bps", {0x3A, 0x00, 0x1A}, 19200_bps};
 
 // The last four bytes of block 127.
 constexpr std::uint32_t kRandomTailAt = 16380;
@@ -40,8 +40,20 @@ constexpr std::uint8_t kOwnVerifyRequest = 'C';
 constexpr std::uint16_t kDrainAfterRestartMs = 400;  // about 200 ms of draining
 constexpr std::string_view kSettingsLossVersion = "1.00";
 
+// Waits and pauses, by what they wait for.
+constexpr std::uint32_t kPromptWaitMs = 1200;     // the loader's prompt after an entry
+constexpr std::uint32_t kServiceWaitMs = 180000;  // the operator runs the service functions
 constexpr std::uint16_t kKeyWaitMs = 6000;  // the key group's limit on the loader's first answer
 constexpr std::uint16_t kChallengeKeyWaitMs = 1200;
+constexpr std::uint32_t kChallengeWait95Ms = 25000;  // type 95's challenge line
+constexpr std::uint16_t kModemLinePauseMs = 125;     // after each modem line of type 11
+constexpr std::uint16_t kRetryGapMs = 200;           // before the last byte of a retried phrase
+constexpr std::uint16_t kBytePauseMs = 10;           // before each byte of type 46's phrase
+constexpr std::uint16_t kWakeGapMs = 200;            // before the last byte of a wake pattern
+constexpr std::uint16_t kFfRunGapMs = 50;            // the same after a run of 0xFF bytes
+// The Ethernet modules' fill after the phrase: single 0xFF bytes, each after a drain.
+constexpr int kEthernetFillCount = 30;
+constexpr std::uint16_t kEthernetFillPauseMs = 50;
 
 DeviceEntry Base(std::uint8_t code) {
   DeviceEntry r{};
@@ -65,7 +77,7 @@ ListenEntry Listen(std::uint8_t divisor, const std::vector<std::uint16_t>& drain
 }
 
 PhraseEntry Phrase(std::uint8_t divisor, ShortStr phrase, std::optional<std::uint16_t> word,
-                   std::uint32_t waitMs = 1200) {
+                   std::uint32_t waitMs = kPromptWaitMs) {
   return {.divisor = divisor,
           .phrase = std::move(phrase),
           .word = word,
@@ -113,8 +125,8 @@ DeviceEntry EntryARow(std::uint8_t code, std::string_view phrase, std::uint8_t v
   DeviceEntry r = SameBothModes(code, EntryAArgs{ShortStr(phrase), variant});
   r.appListen = {listenDivisor};
   // Variant 1 makes the loader answer at 19200 bit/s whatever the phrase's speed.
-  r.loaderDivisor = variant == 1 ? 6 : listenDivisor;
-  r.restartDivisor = 6;
+  r.loaderDivisor = variant == 1 ? 19200_bps : listenDivisor;
+  r.restartDivisor = 19200_bps;
   r.fastSpeed = kFastGsm;
   r.serviceDivisor = listenDivisor;
   return r;
@@ -136,7 +148,7 @@ DeviceEntry CardRow(std::uint8_t code, std::string_view request, std::string_vie
   DeviceEntry r =
       SameBothModes(code, CardEntry{ShortStr(request), ShortStr(answer), ShortStr(altRequest),
                                     ShortStr(altAnswer), restartDivisor, loaderDivisor});
-  r.appListen = {24, 'E'};
+  r.appListen = {4800_bps, 'E'};
   r.loaderDivisor = loaderDivisor;
   r.restartDivisor = restartDivisor;
   r.cardDevice = true;
@@ -145,9 +157,9 @@ DeviceEntry CardRow(std::uint8_t code, std::string_view request, std::string_vie
 
 DeviceEntry TesterRow(std::uint8_t code, std::string_view phrase) {
   DeviceEntry r = SameBothModes(code, TesterEntry{ShortStr(phrase)});
-  r.appListen = {2};
-  r.loaderDivisor = 2;
-  r.restartDivisor = 6;
+  r.appListen = {57600_bps};
+  r.loaderDivisor = 57600_bps;
+  r.restartDivisor = 19200_bps;
   return r;
 }
 
@@ -166,7 +178,7 @@ KeyGroupEntry Woken(KeyWake wake, std::uint8_t wakeDivisor, std::string_view pat
 }
 
 KeyGroupEntry Challenged(bool perCharacter, std::uint32_t waitMs) {
-  KeyEntry key = Key(1, kChallengeKeyWaitMs);
+  KeyEntry key = Key(115200_bps, kChallengeKeyWaitMs);
   key.keepPort = true;
   return {KeyWake::kNone, 0, {}, 0, ChallengeArgs{perCharacter, waitMs}, key, KeyLimit::kFixed};
 }
@@ -201,8 +213,8 @@ TableAttempt Attempt(std::uint8_t divisor, char parity, std::uint16_t trailer) {
 // Keypads entered by a phrase at 4800 bit/s; their loader prompts at 9600
 // bit/s after a power cycle and may go faster.
 DeviceEntry KeypadRow(std::uint8_t code, std::string_view phrase) {
-  DeviceEntry r = PhraseRow(code, Phrase(24, ShortStr(phrase), kWordB2),
-                            Listen(12, kDrain100ThenOneByte, kUntimed));
+  DeviceEntry r = PhraseRow(code, Phrase(4800_bps, ShortStr(phrase), kWordB2),
+                            Listen(9600_bps, kDrain100ThenOneByte, kUntimed));
   r.fastSpeed = kFastKeypad;
   return r;
 }
@@ -211,7 +223,8 @@ DeviceEntry KeypadRow(std::uint8_t code, std::string_view phrase) {
 DeviceEntry TesterPhraseRow(std::uint8_t code) {
   ShortStr phrase(kPhrase47);
   phrase += code;
-  return PhraseRow(code, Phrase(6, phrase, kWordEC), Listen(12, kDrainOneByte, kUntimed));
+  return PhraseRow(code, Phrase(19200_bps, phrase, kWordEC),
+                   Listen(9600_bps, kDrainOneByte, kUntimed));
 }
 
 // A missed prompt ends the run quietly; the loader prompts at the phrase's speed.
@@ -223,81 +236,85 @@ DeviceEntry QuietPhraseRow(std::uint8_t code, std::string_view phrase, std::uint
 
 // Modules whose phrase has no word; after a power cycle their loader agrees a key.
 DeviceEntry KeyedModuleRow(std::uint8_t code, std::string_view phrase) {
-  DeviceEntry r =
-      PhraseRow(code, Phrase(1, ShortStr(phrase), std::nullopt), Listen(1, kNoDrain, 0));
-  r.on.args = KeyEntry{1, 1, false, false, kUntimed, false};
+  DeviceEntry r = PhraseRow(code, Phrase(115200_bps, ShortStr(phrase), std::nullopt),
+                            Listen(115200_bps, kNoDrain, kUntimed));
+  r.on.args = KeyEntry{115200_bps, 115200_bps, false, false, kUntimed, false};
   r.onInstruction = kPowerCycle;
   return r;
 }
 
 // The phrase goes out in restart mode too, at another speed.
 DeviceEntry RepeatedPhraseRow(std::uint8_t code, std::string_view phrase) {
-  DeviceEntry r =
-      PhraseRow(code, Phrase(24, ShortStr(phrase), kWordB2), Listen(12, kDrain100, kUntimed));
-  r.on.args = Phrase(12, ShortStr(phrase), kWordB2, kUntimed);
+  DeviceEntry r = PhraseRow(code, Phrase(4800_bps, ShortStr(phrase), kWordB2),
+                            Listen(9600_bps, kDrain100, kUntimed));
+  r.on.args = Phrase(9600_bps, ShortStr(phrase), kWordB2, kUntimed);
   return r;
 }
 
 // Panels whose loader the operator starts with service functions 11, 12, 13, 15.
 DeviceEntry PanelServiceRow(std::uint8_t code) {
-  DeviceEntry r = ServiceRow(code, Listen(3, kDrain100, 180000), Listen(6, kDrain100, 180000),
-                             kServiceFunctions2);
+  DeviceEntry r = ServiceRow(code, Listen(38400_bps, kDrain100, kServiceWaitMs),
+                             Listen(19200_bps, kDrain100, kServiceWaitMs), kServiceFunctions2);
   r.fastSpeed = kFastPanel;
   return r;
 }
 
 // Panel boards whose loader the operator starts with service function 244.
 DeviceEntry BoardServiceRow(std::uint8_t code) {
-  return ServiceRow(code, Listen(12, kDrain100, 180000), Listen(6, kDrain100, kUntimed),
-                    kServiceFunction244);
+  return ServiceRow(code, Listen(9600_bps, kDrain100, kServiceWaitMs),
+                    Listen(19200_bps, kDrain100, kUntimed), kServiceFunction244);
 }
 
 // Speed search; the application listens at one of the searched speeds.
 DeviceEntry SpeedSearchRow(std::uint8_t code, std::string_view phrase, std::uint8_t listen) {
   DeviceEntry r =
-      SameBothModes(code, SpeedSearchEntry{{6, 12, 24, 48, 96}, ShortStr(phrase), kWordF3, 4});
+      SameBothModes(code, SpeedSearchEntry{{19200_bps, 9600_bps, 4800_bps, 2400_bps, 1200_bps},
+                                           ShortStr(phrase),
+                                           kWordF3,
+                                           28800_bps});
   r.appListen = {listen};
-  r.loaderDivisor = 4;
-  r.restartDivisor = 4;
+  r.loaderDivisor = 28800_bps;
+  r.restartDivisor = 28800_bps;
   return r;
 }
 
 DeviceEntry RetriedPhraseRow(std::uint8_t code, RetriedPhraseEntry off) {
   DeviceEntry r = Base(code);
   r.off.args = std::move(off);
-  r.on.args = Listen(12, kNoDrain, kUntimed);
-  r.appListen = {24};
-  r.loaderDivisor = 24;
-  r.restartDivisor = 12;
+  r.on.args = Listen(9600_bps, kNoDrain, kUntimed);
+  r.appListen = {4800_bps};
+  r.loaderDivisor = 4800_bps;
+  r.restartDivisor = 9600_bps;
   return r;
 }
 
 // Loaders that speak through ASCII-hex frames, entered by a command.
 DeviceEntry HexFrameRow(std::uint8_t code) {
   DeviceEntry r = Base(code);
-  r.off.args = HexCommandEntry{2, ShortStr(kCommand24)};
-  r.on.args = HexCommandEntry{2, {}};
-  r.appListen = {2};
-  r.loaderDivisor = 2;
-  r.restartDivisor = 2;
+  r.off.args = HexCommandEntry{57600_bps, ShortStr(kCommand24)};
+  r.on.args = HexCommandEntry{57600_bps, {}};
+  r.appListen = {57600_bps};
+  r.loaderDivisor = 57600_bps;
+  r.restartDivisor = 57600_bps;
   r.wireForm = WireForm::kHexFrame;
   return r;
 }
 
 DeviceEntry EthernetRow(std::uint8_t code, std::string_view phrase) {
-  DeviceEntry r = SameBothModes(code, EthernetEntry{1, ShortStr(phrase), 30, 50});
-  r.appListen = {1};
-  r.loaderDivisor = 1;
-  r.restartDivisor = 1;
+  DeviceEntry r = SameBothModes(
+      code, EthernetEntry{115200_bps, ShortStr(phrase), kEthernetFillCount, kEthernetFillPauseMs});
+  r.appListen = {115200_bps};
+  r.loaderDivisor = 115200_bps;
+  r.restartDivisor = 115200_bps;
   return r;
 }
 
 DeviceEntry UsbRow(std::uint8_t code, std::string_view frame) {
   DeviceEntry r = Base(code);
-  r.off.args = UsbEntry{1, ShortStr(frame)};
-  r.appListen = {1};
-  r.loaderDivisor = 1;
-  r.restartDivisor = 1;
+  r.off.args = UsbEntry{115200_bps, ShortStr(frame)};
+  r.appListen = {115200_bps};
+  r.loaderDivisor = 115200_bps;
+  r.restartDivisor = 115200_bps;
   r.usbModule = true;
   return r;
 }
@@ -305,7 +322,7 @@ DeviceEntry UsbRow(std::uint8_t code, std::string_view frame) {
 // Panels whose loader the operator starts with service function 09; a text
 // challenge precedes the key.
 DeviceEntry ChallengeRow(std::uint8_t code, bool perCharacter, std::uint32_t waitMs) {
-  DeviceEntry r = KeyGroupRow(code, Challenged(perCharacter, waitMs), 1, {1});
+  DeviceEntry r = KeyGroupRow(code, Challenged(perCharacter, waitMs), 115200_bps, {115200_bps});
   r.forcedRestart = ForcedRestart::kWithAutoQuit;
   r.offInstruction = kServiceFunction09;
   return r;
@@ -327,28 +344,32 @@ std::vector<DeviceEntry> BuildTable() {
 
   add(KeypadRow(1, kPhrase1));
   add(KeypadRow(58, kPhrase58));
-  add(PhraseRow(5, Phrase(6, ShortStr(kPhrase5), kWordEC), Listen(12, kDrainOneByte, kUntimed)));
-  add(PhraseRow(9, Phrase(24, ShortStr(kPhrase9), kWordB2), Listen(12, kDrainOneByte, kUntimed)));
-  add(PhraseRow(13, Phrase(6, ShortStr(kPhrase13), kWordD9), Listen(6, kDrainOneByte, kUntimed)));
-  add(PhraseRow(18, Phrase(2, ShortStr(kPhrase18), kWordF3), Listen(6, kDrainOneByte, kUntimed)));
-  add(PhraseRow(66, Phrase(3, ShortStr(kPhrase66), kWordF6),
-                Listen(12, kDrain100ThenOneByte, kUntimed)));
+  add(PhraseRow(5, Phrase(19200_bps, ShortStr(kPhrase5), kWordEC),
+                Listen(9600_bps, kDrainOneByte, kUntimed)));
+  add(PhraseRow(9, Phrase(4800_bps, ShortStr(kPhrase9), kWordB2),
+                Listen(9600_bps, kDrainOneByte, kUntimed)));
+  add(PhraseRow(13, Phrase(19200_bps, ShortStr(kPhrase13), kWordD9),
+                Listen(19200_bps, kDrainOneByte, kUntimed)));
+  add(PhraseRow(18, Phrase(57600_bps, ShortStr(kPhrase18), kWordF3),
+                Listen(19200_bps, kDrainOneByte, kUntimed)));
+  add(PhraseRow(66, Phrase(38400_bps, ShortStr(kPhrase66), kWordF6),
+                Listen(9600_bps, kDrain100ThenOneByte, kUntimed)));
   add(TesterPhraseRow(47));
   add(TesterPhraseRow(48));
   {
-    PhraseEntry command = Phrase(12, ShortStr(kCommand10), std::nullopt);
+    PhraseEntry command = Phrase(9600_bps, ShortStr(kCommand10), std::nullopt);
     command.wake = false;
-    command.answerDivisor = 6;
-    add(PhraseRow(10, command, Listen(6, kDrainOneByte, kUntimed)));
+    command.answerDivisor = 19200_bps;
+    add(PhraseRow(10, command, Listen(19200_bps, kDrainOneByte, kUntimed)));
   }
   {
-    PhraseEntry bytewise = Phrase(3, ShortStr(kPhrase46), kWordF6);
+    PhraseEntry bytewise = Phrase(38400_bps, ShortStr(kPhrase46), kWordF6);
     bytewise.wake = false;
-    bytewise.bytePauseMs = 10;
-    add(PhraseRow(46, bytewise, Listen(12, kDrainOneByte, kUntimed)));
+    bytewise.bytePauseMs = kBytePauseMs;
+    add(PhraseRow(46, bytewise, Listen(9600_bps, kDrainOneByte, kUntimed)));
   }
-  add(QuietPhraseRow(254, kPhrase254, 6));
-  add(QuietPhraseRow(255, kPhrase255, 12));
+  add(QuietPhraseRow(254, kPhrase254, 19200_bps));
+  add(QuietPhraseRow(255, kPhrase255, 9600_bps));
   add(KeyedModuleRow(63, kPhrase63));
   add(KeyedModuleRow(64, kPhrase64));
   add(RepeatedPhraseRow(6, kPhrase6)).randomTailAt = kRandomTailAt;
@@ -359,68 +380,74 @@ std::vector<DeviceEntry> BuildTable() {
   add(BoardServiceRow(4));
   add(BoardServiceRow(44)).versionOnlyRule = VersionOnlyRule::kSameMajor;
 
-  add(SpeedSearchRow(3, kPhrase3, 24));
-  add(SpeedSearchRow(8, kPhrase8, 12));
+  add(SpeedSearchRow(3, kPhrase3, 4800_bps));
+  add(SpeedSearchRow(8, kPhrase8, 9600_bps));
 
   {
     DeviceEntry r = Base(7);
     r.off.args =
-        HandshakeEntry{24,      ShortStr(kGreeting7), ShortStr(kAnswer7), ShortStr(kReplyPrefix7),
-                       kWordB2, kReplyCheckStart7,    kReplyCheckAddend7};
-    r.on.args = Listen(12, kDrainOneByte, kUntimed);
-    r.appListen = {24};
-    r.loaderDivisor = 24;
-    r.restartDivisor = 12;
+        HandshakeEntry{4800_bps, ShortStr(kGreeting7), ShortStr(kAnswer7), ShortStr(kReplyPrefix7),
+                       kWordB2,  kReplyCheckStart7,    kReplyCheckAddend7};
+    r.on.args = Listen(9600_bps, kDrainOneByte, kUntimed);
+    r.appListen = {4800_bps};
+    r.loaderDivisor = 4800_bps;
+    r.restartDivisor = 9600_bps;
     r.fastSpeed = kFast7;
     add(r);
   }
   {
     DeviceEntry r = Base(11);
-    r.off.args = ModemPhraseEntry{12, {"a", "ate0\r", "ate0\r"}, 125, ShortStr(kPhrase11), kWordB2};
-    r.on.args = Listen(6, kDrainOneByte, kUntimed);
-    r.appListen = {12};
-    r.loaderDivisor = 12;
-    r.restartDivisor = 6;
+    r.off.args = ModemPhraseEntry{
+        9600_bps, {"a", "ate0\r", "ate0\r"}, kModemLinePauseMs, ShortStr(kPhrase11), kWordB2};
+    r.on.args = Listen(19200_bps, kDrainOneByte, kUntimed);
+    r.appListen = {9600_bps};
+    r.loaderDivisor = 9600_bps;
+    r.restartDivisor = 19200_bps;
     r.fastSpeed = kFastPanel;
     add(r);
   }
-  add(RetriedPhraseRow(
-      19,
-      {24, {ShortStr(kPhrase19), ShortStr(kPhrase19b), ShortStr(kPhrase9)}, kWordB2, 200, false}));
-  add(RetriedPhraseRow(56, {24, {ShortStr(kPhrase56)}, kWordB2, 200, true}));
+  add(RetriedPhraseRow(19, {4800_bps,
+                            {ShortStr(kPhrase19), ShortStr(kPhrase19b), ShortStr(kPhrase9)},
+                            kWordB2,
+                            kRetryGapMs,
+                            false}));
+  add(RetriedPhraseRow(56, {4800_bps, {ShortStr(kPhrase56)}, kWordB2, kRetryGapMs, true}));
 
   // GSM modules: the application listens at one of 19200, 9600 and 4800 bit/s.
-  add(EntryARow(12, kPhrase12, 0, 6));
-  add(EntryARow(25, kPhrase25, 0, 12));
-  add(EntryARow(26, kPhrase26, 0, 24));
-  add(EntryARow(27, kPhrase27, 0, 6));
-  add(EntryARow(28, kPhrase28, 0, 12));
-  add(EntryARow(29, kPhrase29, 0, 24));
-  add(EntryARow(30, kPhrase30, 0, 6));
-  add(EntryARow(33, kPhrase33, 0, 12));
-  add(EntryARow(34, kPhrase34, 0, 24));
-  add(EntryARow(36, kPhrase36, 0, 6));
+  add(EntryARow(12, kPhrase12, 0, 19200_bps));
+  add(EntryARow(25, kPhrase25, 0, 9600_bps));
+  add(EntryARow(26, kPhrase26, 0, 4800_bps));
+  add(EntryARow(27, kPhrase27, 0, 19200_bps));
+  add(EntryARow(28, kPhrase28, 0, 9600_bps));
+  add(EntryARow(29, kPhrase29, 0, 4800_bps));
+  add(EntryARow(30, kPhrase30, 0, 19200_bps));
+  add(EntryARow(33, kPhrase33, 0, 9600_bps));
+  add(EntryARow(34, kPhrase34, 0, 4800_bps));
+  add(EntryARow(36, kPhrase36, 0, 19200_bps));
   {
-    DeviceEntry& r = add(EntryARow(37, kPhrase37, 1, 12));
+    DeviceEntry& r = add(EntryARow(37, kPhrase37, 1, 9600_bps));
     r.writesEveryBlock = true;
     r.verifyLetter = kOwnVerifyRequest;
   }
-  add(EntryARow(40, kPhrase40, 0, 6)).moduleUpdateBelow = kModuleUpdateBelow;
-  add(EntryARow(41, kPhrase41, 0, 12));
-  add(EntryARow(42, kPhrase42, 0, 24)).moduleUpdateBelow = kModuleUpdateBelow;
-  add(EntryARow(61, kPhrase61, 0, 6));
+  add(EntryARow(40, kPhrase40, 0, 19200_bps)).moduleUpdateBelow = kModuleUpdateBelow;
+  add(EntryARow(41, kPhrase41, 0, 9600_bps));
+  add(EntryARow(42, kPhrase42, 0, 4800_bps)).moduleUpdateBelow = kModuleUpdateBelow;
+  add(EntryARow(61, kPhrase61, 0, 19200_bps));
 
-  add(CardRow(14, kCardRequest14, kCardAnswer14, "", "", 6, 2)).showsCardAddress = true;
+  add(CardRow(14, kCardRequest14, kCardAnswer14, "", "", 19200_bps, 57600_bps)).showsCardAddress =
+      true;
   {
-    DeviceEntry& r =
-        add(CardRow(15, kCardRequest15, kCardAnswer15, kCardRequest14, kCardAnswer14, 6, 2));
+    DeviceEntry& r = add(CardRow(15, kCardRequest15, kCardAnswer15, kCardRequest14, kCardAnswer14,
+                                 19200_bps, 57600_bps));
     r.showsCardAddress = true;
     r.replacesType = 14;
   }
-  add(CardRow(16, kCardRequest16, kCardAnswer16, "", "", 12, 4)).showsCardAddress = true;
-  add(CardRow(20, kCardRequest20, kCardAnswer20, "", "", 6, 2)).showsCardAddress = true;
-  add(CardRow(59, kCardRequest59, kCardAnswer59, "", "", 1, 1));
-  add(CardRow(60, kCardRequest60, kCardAnswer60, "", "", 1, 1));
+  add(CardRow(16, kCardRequest16, kCardAnswer16, "", "", 9600_bps, 28800_bps)).showsCardAddress =
+      true;
+  add(CardRow(20, kCardRequest20, kCardAnswer20, "", "", 19200_bps, 57600_bps)).showsCardAddress =
+      true;
+  add(CardRow(59, kCardRequest59, kCardAnswer59, "", "", 115200_bps, 115200_bps));
+  add(CardRow(60, kCardRequest60, kCardAnswer60, "", "", 115200_bps, 115200_bps));
 
   add(TesterRow(17, kPhrase17));
   add(TesterRow(31, kPhrase31));
@@ -428,38 +455,43 @@ std::vector<DeviceEntry> BuildTable() {
 
   // Loaders listening at fixed speeds (ISPentryTable).
   {
-    DeviceEntry& r = add(TableRow(21, kPhrase21, 24, {Attempt(24, 'N', 0xDB00)}, {24}));
-    r.firstSpeedUp = FirstSpeedUp{"Setting up RS 6400 bps", {0x3A, 0x00, 0x4E}, 18};
+    DeviceEntry& r =
+        add(TableRow(21, kPhrase21, 4800_bps, {Attempt(4800_bps, 'N', 0xDB00)}, {4800_bps}));
+    r.firstSpeedUp = FirstSpeedUp{"Setting up RS 6400 bps", {0x3A, 0x00, 0x4E}, 6400_bps};
     r.drainAfterRestartMs = kDrainAfterRestartMs;
   }
-  {
-    DeviceEntry& r = add(TableRow(52, kPhrase52, 24, {Attempt(24, 'N', 0xDB00)}, {24}));
-    r.firstSpeedUp = FirstSpeedUp{"Setting up RS 38400 bps", {0x3A, 0x00, 0x0D}, 3};
-    r.drainAfterRestartMs = kDrainAfterRestartMs;
-  }
-  add(TableRow(22, kPhrase22, 24, {Attempt(3, 'N', 0xC000)}, {3})).drainAfterRestartMs =
-      kDrainAfterRestartMs;
-  add(TableRow(23, kPhrase23, 24, {Attempt(3, 'N', 0xC000)}, {3})).drainAfterRestartMs =
-      kDrainAfterRestartMs;
-  add(TableRow(35, kPhrase35, 1, {Attempt(1, 'N', 0x9A0E)}, {1}));
   {
     DeviceEntry& r =
-        add(TableRow(49, kPhrase49, 24, {Attempt(24, 'N', 0xDB00), Attempt(6, 'N', 0xC900)}, {6}));
+        add(TableRow(52, kPhrase52, 4800_bps, {Attempt(4800_bps, 'N', 0xDB00)}, {4800_bps}));
+    r.firstSpeedUp = FirstSpeedUp{"Setting up RS 38400 bps", {0x3A, 0x00, 0x0D}, 38400_bps};
+    r.drainAfterRestartMs = kDrainAfterRestartMs;
+  }
+  add(TableRow(22, kPhrase22, 4800_bps, {Attempt(38400_bps, 'N', 0xC000)}, {38400_bps}))
+      .drainAfterRestartMs = kDrainAfterRestartMs;
+  add(TableRow(23, kPhrase23, 4800_bps, {Attempt(38400_bps, 'N', 0xC000)}, {38400_bps}))
+      .drainAfterRestartMs = kDrainAfterRestartMs;
+  add(TableRow(35, kPhrase35, 115200_bps, {Attempt(115200_bps, 'N', 0x9A0E)}, {115200_bps}));
+  {
+    DeviceEntry& r = add(TableRow(49, kPhrase49, 4800_bps,
+                                  {Attempt(4800_bps, 'N', 0xDB00), Attempt(19200_bps, 'N', 0xC900)},
+                                  {19200_bps}));
     r.firstSpeedUp = kSpeedUp19200;
     r.flashModeAroundWrite = true;
   }
   {
-    DeviceEntry& r = add(TableRow(92, kPhrase92, 24,
-                                  {Attempt(6, 'E', 0xC900), Attempt(24, 'E', 0xDB00)}, {24, 'E'}));
+    DeviceEntry& r = add(TableRow(92, kPhrase92, 4800_bps,
+                                  {Attempt(19200_bps, 'E', 0xC900), Attempt(4800_bps, 'E', 0xDB00)},
+                                  {4800_bps, 'E'}));
     r.firstSpeedUp = kSpeedUp19200;
     r.flashModeAroundWrite = true;
   }
-  add(TableRow(65, kPhrase65, 6, {Attempt(12, 'N', 0xFFB2)}, {12}));
-  add(TableRow(100, kPhrase100, 1, {Attempt(1, 'N', 0x0A2E)}, {1}));
-  add(TableRow(102, kPhrase102, 1, {Attempt(1, 'N', 0x0A2E)}, {1}));
-  add(TableRow(103, kPhrase103, 1, {Attempt(1, 'N', 0x9A0F)}, {1}));
+  add(TableRow(65, kPhrase65, 19200_bps, {Attempt(9600_bps, 'N', 0xFFB2)}, {9600_bps}));
+  add(TableRow(100, kPhrase100, 115200_bps, {Attempt(115200_bps, 'N', 0x0A2E)}, {115200_bps}));
+  add(TableRow(102, kPhrase102, 115200_bps, {Attempt(115200_bps, 'N', 0x0A2E)}, {115200_bps}));
+  add(TableRow(103, kPhrase103, 115200_bps, {Attempt(115200_bps, 'N', 0x9A0F)}, {115200_bps}));
   {
-    DeviceEntry& r = add(TableRow(99, kPhrase99, 1, {Attempt(1, 'N', 0x9A0E)}, {1}));
+    DeviceEntry& r =
+        add(TableRow(99, kPhrase99, 115200_bps, {Attempt(115200_bps, 'N', 0x9A0E)}, {115200_bps}));
     BehindGateway(r, 2, kGatewayPrep99, kGatewayPrep99Restart);
     r.directWiringAllowed = true;
   }
@@ -476,10 +508,10 @@ std::vector<DeviceEntry> BuildTable() {
 
   {
     DeviceEntry r = Base(51);
-    r.off.args = KeyEntry{6, 2, false, false, kUntimed, false};
-    r.on.args = KeyEntry{6, 2, true, false, kUntimed, true};
-    r.loaderDivisor = 2;
-    r.restartDivisor = 6;
+    r.off.args = KeyEntry{19200_bps, 57600_bps, false, false, kUntimed, false};
+    r.on.args = KeyEntry{19200_bps, 57600_bps, true, false, kUntimed, true};
+    r.loaderDivisor = 57600_bps;
+    r.restartDivisor = 19200_bps;
     r.offInstruction = kPowerCycle;
     add(r);
   }
@@ -488,41 +520,51 @@ std::vector<DeviceEntry> BuildTable() {
   add(ChallengeRow(53, false, kUntimed));
   add(ChallengeRow(54, false, kUntimed));
   add(ChallengeRow(55, false, kUntimed));
-  BehindGateway(add(ChallengeRow(95, true, 25000)), 3, kGatewayPrep95, kGatewayPrep95);
-  add(KeyGroupRow(67, Woken(KeyWake::kFfPairs, 96, kPhrase67, 200, 1), 1, {96}));
-  add(KeyGroupRow(89, Woken(KeyWake::kFfPairs, 96, kPhrase89, 200, 1), 1, {96}));
-  add(KeyGroupRow(76, Woken(KeyWake::kFfRun, 12, kWakePattern76, 50, 1), 1, {12}));
-  add(KeyGroupRow(77, Woken(KeyWake::kFfRun, 12, kWakePattern76, 50, 1), 1, {12}));
-  add(KeyGroupRow(78, Woken(KeyWake::kFfRun, 12, kWakePattern76, 50, 1), 1, {12}));
-  add(KeyGroupRow(79, Woken(KeyWake::kFfRun, 12, kWakePattern76, 50, 12), 12, {12})).forcedRestart =
-      ForcedRestart::kWithAutoQuit;
-  add(KeyGroupRow(90, Woken(KeyWake::kWakeBurst, 24, kPhrase90, 200, 24), 24, {24})).firstSpeedUp =
-      FirstSpeedUp{"Setting up RS 115200 bps", {0x3A, 0x0B, 0x08}, 1};
-  add(KeyGroupRow(93, Woken(KeyWake::kWakeBurst, 24, kPhrase93, 200, 24), 24, {24}));
-  add(KeyGroupRow(91, Woken(KeyWake::kFfPairs, 12, kWakePattern91, 200, 12), 12, {12}));
+  BehindGateway(add(ChallengeRow(95, true, kChallengeWait95Ms)), 3, kGatewayPrep95, kGatewayPrep95);
+  add(KeyGroupRow(67, Woken(KeyWake::kFfPairs, 1200_bps, kPhrase67, kWakeGapMs, 115200_bps),
+                  115200_bps, {1200_bps}));
+  add(KeyGroupRow(89, Woken(KeyWake::kFfPairs, 1200_bps, kPhrase89, kWakeGapMs, 115200_bps),
+                  115200_bps, {1200_bps}));
+  add(KeyGroupRow(76, Woken(KeyWake::kFfRun, 9600_bps, kWakePattern76, kFfRunGapMs, 115200_bps),
+                  115200_bps, {9600_bps}));
+  add(KeyGroupRow(77, Woken(KeyWake::kFfRun, 9600_bps, kWakePattern76, kFfRunGapMs, 115200_bps),
+                  115200_bps, {9600_bps}));
+  add(KeyGroupRow(78, Woken(KeyWake::kFfRun, 9600_bps, kWakePattern76, kFfRunGapMs, 115200_bps),
+                  115200_bps, {9600_bps}));
+  add(KeyGroupRow(79, Woken(KeyWake::kFfRun, 9600_bps, kWakePattern76, kFfRunGapMs, 9600_bps),
+                  9600_bps, {9600_bps}))
+      .forcedRestart = ForcedRestart::kWithAutoQuit;
+  add(KeyGroupRow(90, Woken(KeyWake::kWakeBurst, 4800_bps, kPhrase90, kWakeGapMs, 4800_bps),
+                  4800_bps, {4800_bps}))
+      .firstSpeedUp = FirstSpeedUp{"Setting up RS 115200 bps", {0x3A, 0x0B, 0x08}, 115200_bps};
+  add(KeyGroupRow(93, Woken(KeyWake::kWakeBurst, 4800_bps, kPhrase93, kWakeGapMs, 4800_bps),
+                  4800_bps, {4800_bps}));
+  add(KeyGroupRow(91, Woken(KeyWake::kFfPairs, 9600_bps, kWakePattern91, kWakeGapMs, 9600_bps),
+                  9600_bps, {9600_bps}));
   {
     DeviceEntry& r =
-        add(KeyGroupRow(94, Woken(KeyWake::kFfPairs, 0, kWakePattern91, 200, 1), 1, {1}));
+        add(KeyGroupRow(94, Woken(KeyWake::kFfPairs, 0, kWakePattern91, kWakeGapMs, 115200_bps),
+                        115200_bps, {115200_bps}));
     BehindGateway(r, 1, kGatewayPrep94, kGatewayPrep94);
     r.directWiringAllowed = true;
   }
-  add(PowerCycledRow(68, 1, KeyLimit::kOnlyWithAutoQuit));
-  add(PowerCycledRow(69, 1, KeyLimit::kOnlyWithAutoQuit));
-  add(PowerCycledRow(70, 1, KeyLimit::kOnlyWithAutoQuit));
-  add(PowerCycledRow(71, 1, KeyLimit::kOnlyWithAutoQuit));
-  add(PowerCycledRow(72, 1, KeyLimit::kOnlyWithAutoQuit));
-  add(PowerCycledRow(73, 1, KeyLimit::kOnlyWithAutoQuit));
-  add(PowerCycledRow(74, 1, KeyLimit::kOnlyWithAutoQuit));
-  add(PowerCycledRow(75, 1, KeyLimit::kOnlyWithAutoQuit));
-  add(PowerCycledRow(80, 1, KeyLimit::kFixed));
-  add(PowerCycledRow(88, 1, KeyLimit::kFixed));
-  add(PowerCycledRow(83, 1, KeyLimit::kOnlyWithAutoQuit));
-  add(PowerCycledRow(84, 1, KeyLimit::kOnlyWithAutoQuit));
-  add(PowerCycledRow(85, 1, KeyLimit::kOnlyWithAutoQuit));
-  add(PowerCycledRow(81, 24, KeyLimit::kOnlyWithAutoQuit));
-  add(PowerCycledRow(82, 24, KeyLimit::kOnlyWithAutoQuit));
-  add(PowerCycledRow(97, 24, KeyLimit::kOnlyWithAutoQuit));
-  add(PowerCycledRow(101, 12, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(68, 115200_bps, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(69, 115200_bps, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(70, 115200_bps, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(71, 115200_bps, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(72, 115200_bps, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(73, 115200_bps, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(74, 115200_bps, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(75, 115200_bps, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(80, 115200_bps, KeyLimit::kFixed));
+  add(PowerCycledRow(88, 115200_bps, KeyLimit::kFixed));
+  add(PowerCycledRow(83, 115200_bps, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(84, 115200_bps, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(85, 115200_bps, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(81, 4800_bps, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(82, 4800_bps, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(97, 4800_bps, KeyLimit::kOnlyWithAutoQuit));
+  add(PowerCycledRow(101, 9600_bps, KeyLimit::kOnlyWithAutoQuit));
 
   std::sort(t.begin(), t.end(),
             [](const DeviceEntry& a, const DeviceEntry& b) { return a.code < b.code; });
