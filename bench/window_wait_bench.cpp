@@ -26,7 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include "gui/window_front_end.h"
 #include "gui/window_parts.h"
 #include "link/link.h"
 #include "link/port_list.h"
@@ -37,6 +36,7 @@
 #include "platform/qt_serial_port.h"
 #include "shell/program_handler.h"
 #include "shell/shell_context.h"
+#include "shell/window_presenter.h"
 #include "shell/window_state.h"
 #include "testkit/pty_pair.h"
 
@@ -243,8 +243,10 @@ int main(int argc, char** argv) {
   isp::RunContext run{session, program, programs, loader, link, ports, events, parts.op, window};
   isp::ShellContext shell{run, window};
   isp::ProgramHandler handler(shell, [] {});
-  isp::WindowFrontEnd frontEnd(parts, shell, handler, events);
-  host.beforeMessages = [&frontEnd] { frontEnd.Sync(); };
+  events.Add(parts.panel);
+  isp::WindowPresenter presenter(parts.window, parts.op, shell, handler);
+  parts.window.SetInput(&presenter);
+  host.beforeMessages = [&presenter] { presenter.Sync(); };
 
   if (!far.IsReady() || !port.Open(far.SlavePath(), 115200, isp::Parity::kNone)) {
     std::fprintf(stderr, "no pseudo-terminal to wait on\n");
@@ -263,5 +265,6 @@ int main(int argc, char** argv) {
   MeasureWaitCpu(link, options.waitSeconds);
   MeasureResponses(link, parts.window, options.probes);
   host.beforeMessages = nullptr;
+  parts.window.SetInput(nullptr);
   return 0;
 }

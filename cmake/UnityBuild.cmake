@@ -19,7 +19,7 @@ set(ISP_OUTSIDE_UNITY_BATCHES
     src/run/permission.cpp
     src/run/permission_message.cpp
     tests/devsim/identification_test.cpp
-    tests/gui/window_front_end_test.cpp
+    tests/gui/window_over_presenter_test.cpp
     tests/link/restore_defaults_test.cpp
     tests/package/program_list_test.cpp
     tests/permit/permit_flood_test.cpp

@@ -1,6 +1,7 @@
 #include "gui/main_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
@@ -73,12 +74,12 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   program_ = AddButton(this, 48, "Program (Ctrl+P)");
   program_->KWdisable(icon::kProgramInactive);
   program_->SetClickHandler([this] {
-    if (onProgram_) onProgram_();
+    if (input_ != nullptr) input_->ProgramClicked();
   });
   stop_ = AddButton(this, 88, "Stop (ESC)");
   stop_->KWdisable(icon::kStopInactive);
   stop_->SetClickHandler([this] {
-    if (onStop_) onStop_();
+    if (input_ != nullptr) input_->StopClicked();
   });
 
   version_ = new QLabel(this);
@@ -98,6 +99,12 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   // Made after the panel: they lie over its lower edge.
   manual_ = AddBox(this, 231, "&Manual program select");
   noScan_ = AddBox(this, 248, "Do &not scan COM ports");
+  connect(manual_, &QCheckBox::toggled, this, [this](bool ticked) {
+    if (input_ != nullptr) input_->ManualBoxTicked(ticked);
+  });
+  connect(noScan_, &QCheckBox::toggled, this, [this](bool ticked) {
+    if (input_ != nullptr) input_->NoScanBoxTicked(ticked);
+  });
 
   statusBar_ = new QStatusBar(this);
   statusBar_->setGeometry(0, 268, kClientWidth, 24);
@@ -112,14 +119,18 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 }
 
 void MainWindow::AddShortcuts() {
-  // Ctrl+O belongs to Open, which is never active: it does nothing.
-  new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this, [] {});
-  new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this, [this] {
-    if (program_->Active() && onProgram_) onProgram_();
-  });
-  new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] {
-    if (stop_->Active() && onStop_) onStop_();
-  });
+  // The window sees these keys before its controls, whichever has the focus.
+  const struct {
+    QKeySequence keys;
+    char typed;
+  } shortcuts[] = {{QKeySequence(Qt::CTRL | Qt::Key_O), typed_key::kCtrlO},
+                   {QKeySequence(Qt::CTRL | Qt::Key_P), typed_key::kCtrlP},
+                   {QKeySequence(Qt::Key_Escape), typed_key::kEscape}};
+  for (const auto& [keys, typed] : shortcuts) {
+    new QShortcut(keys, this, [this, typed = typed] {
+      if (input_ != nullptr) input_->KeyTyped(typed);
+    });
+  }
 }
 
 void MainWindow::Apply(const WindowControls& controls) {
@@ -159,7 +170,9 @@ void MainWindow::ShowTaskbarButton(bool shown) {
 }
 
 void MainWindow::SetVersionText(const std::string& text) {
-  version_->setText(QString::fromStdU16String(ProgramText(text)));
+  std::string lines = text;
+  lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
+  version_->setText(QString::fromStdU16String(ProgramText(lines)));
 }
 
 void MainWindow::SetNotice(const std::string& notice) {
@@ -170,6 +183,15 @@ void MainWindow::SetPortPanel(const std::string& text) {
   port_->setText(QString::fromStdString(text));
 }
 
+void MainWindow::Show() {
+  PlaceOnScreen();
+  show();
+}
+
+void MainWindow::Close() {
+  QCoreApplication::quit();
+}
+
 void MainWindow::PlaceOnScreen() {
   const QScreen* shown = screen();
   if (shown == nullptr) return;
@@ -177,16 +199,8 @@ void MainWindow::PlaceOnScreen() {
   move(shown->geometry().topLeft() + MainWindowPlacement(shown->geometry().size(), frame));
 }
 
-void MainWindow::SetProgramHandler(std::function<void()> handler) {
-  onProgram_ = std::move(handler);
-}
-
-void MainWindow::SetStopHandler(std::function<void()> handler) {
-  onStop_ = std::move(handler);
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (closeAllowed_ && !closeAllowed_()) {
+  if (input_ != nullptr && !input_->CloseRequested()) {
     event->ignore();
     return;
   }

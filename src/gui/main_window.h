@@ -6,12 +6,12 @@
 #include <QSize>
 #include <QStatusBar>
 #include <QWidget>
-#include <functional>
 #include <string>
 
 #include "gui/image_button.h"
 #include "gui/status_panel_view.h"
-#include "shell/window_state.h"
+#include "shell/window_input.h"
+#include "shell/window_view.h"
 
 namespace isp {
 
@@ -22,35 +22,42 @@ QPoint MainWindowPlacement(QSize screen, QSize window);
 // The tool's only window: the Open, Program and Stop buttons, the program's
 // description, the status panel, the two check boxes that tune the next
 // run, and the status bar with the maker's notice and the chosen port. It
-// draws what the shell decides (Apply) and hands clicks, Ctrl+P, Escape and
-// requests to close to the shell through its handlers.
-class MainWindow final : public QWidget {
+// draws what the presenter tells it and hands clicks, keys, the boxes and
+// requests to close to the presenter's input.
+class MainWindow final : public QWidget, public WindowView {
  public:
   static constexpr int kClientWidth = 656;
   static constexpr int kClientHeight = 292;
 
   explicit MainWindow(QWidget* parent = nullptr);
 
-  // Shows the controls as the window's state has them. A window that takes
-  // no input has its buttons and check boxes disabled; its dialogs and
-  // message boxes stay usable.
-  void Apply(const WindowControls& controls);
+  // --- WindowView ---
+  void Show() override;
+  // A window that takes no input has its buttons and check boxes disabled;
+  // its dialogs and message boxes stay usable.
+  void Apply(const WindowControls& controls) override;
+  void SetPortPanel(const std::string& text) override;
+  // One line break for the package loader's CR LF.
+  void SetVersionText(const std::string& text) override;
+  void SetManualTicked(bool ticked) override { manual_->setChecked(ticked); }
+  // Ends the application's event loop; the window goes with the program.
+  void Close() override;
+
   // Hides or shows the window's taskbar button; showing it brings the window
   // to the front.
   void ShowTaskbarButton(bool shown);
-  void SetVersionText(const std::string& text);
   void SetNotice(const std::string& notice);
-  // Status bar panel 1: the port of the run, or a blank.
-  void SetPortPanel(const std::string& text);
-  // Moves the window to its place on its screen.
-  void PlaceOnScreen();
 
-  // A click on Program, or Ctrl+P, while Program is active.
-  void SetProgramHandler(std::function<void()> handler);
-  // A click on Stop, or Escape, while Stop is active.
-  void SetStopHandler(std::function<void()> handler);
-  // Asked when the window is to close; closing is refused on false.
-  void SetCloseRule(std::function<bool()> allowed) { closeAllowed_ = std::move(allowed); }
+  // The parent of the window's dialogs.
+  QWidget* Owner() { return this; }
+  bool NoScanTicked() const { return noScan_->isChecked(); }
+  // The cells of the status panel, and the model it draws from now on.
+  PanelCells MeasurePanel() const { return panel_->Cells(); }
+  void ShowPanel(StatusPanel& model) { panel_->SetModel(&model); }
+
+  // Where clicks on active buttons, the keys Ctrl+O, Ctrl+P and Escape, the
+  // boxes and requests to close go; none: nowhere, and closing is allowed.
+  void SetInput(WindowInput* input) { input_ = input; }
 
   // --- the controls ---
   ImageButton* OpenButton() const { return open_; }
@@ -68,6 +75,7 @@ class MainWindow final : public QWidget {
 
  private:
   void AddShortcuts();
+  void PlaceOnScreen();
 
   ImageButton* open_;
   ImageButton* program_;
@@ -79,9 +87,7 @@ class MainWindow final : public QWidget {
   QStatusBar* statusBar_;
   QLabel* notice_;
   QLabel* port_;
-  std::function<void()> onProgram_;
-  std::function<void()> onStop_;
-  std::function<bool()> closeAllowed_;
+  WindowInput* input_ = nullptr;
 };
 
 }  // namespace isp

@@ -5,44 +5,21 @@
 #include <QFontMetrics>
 #include <QStringList>
 
-#include "shell/panel_palette.h"
-
 namespace isp {
 
 namespace {
 
 constexpr int kPanelPointSize = 10;
 
+}  // namespace
+
+QColor ColourOf(Rgb colour) {
+  return QColor(colour.red, colour.green, colour.blue);
+}
+
 Rgb RgbOf(QColor colour) {
   return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
           static_cast<std::uint8_t>(colour.blue())};
-}
-
-QRgb QRgbOf(Rgb colour) {
-  return qRgb(colour.red, colour.green, colour.blue);
-}
-
-}  // namespace
-
-PanelColours PanelColoursFor(QColor face, QColor text) {
-  const PanelPalette palette = PanelPaletteFor(RgbOf(face), RgbOf(text));
-  PanelColours c;
-  c.face = QRgbOf(palette.face);
-  c.text = QRgbOf(palette.text);
-  c.shade = QRgbOf(palette.shade);
-  c.red = QRgbOf(palette.red);
-  c.green = QRgbOf(palette.green);
-  c.blue = QRgbOf(palette.blue);
-  return c;
-}
-
-QRgb AttributeColour(const PanelColours& colours, std::uint8_t attributes) {
-  PanelPalette palette;
-  palette.text = RgbOf(QColor(colours.text));
-  palette.red = RgbOf(QColor(colours.red));
-  palette.green = RgbOf(QColor(colours.green));
-  palette.blue = RgbOf(QColor(colours.blue));
-  return QRgbOf(isp::AttributeColour(palette, attributes));
 }
 
 QFont FixedPitchFont(QFont font) {
@@ -71,11 +48,10 @@ QFont StatusPanelFont() {
   return FixedPitchFont(font);
 }
 
-PanelGrid MeasurePanelGrid(const QFont& font, QSize size) {
+PanelCells MeasurePanelCells(const QFont& font, QSize size) {
   const QFontMetrics metrics(font);
-  const PanelCells cells = PanelCellsFor(metrics.horizontalAdvance(QLatin1Char(' ')),
-                                         metrics.height(), size.width(), size.height());
-  return {cells.charW, cells.charH, cells.cols, cells.rows};
+  return PanelCellsFor(metrics.horizontalAdvance(QLatin1Char(' ')), metrics.height(), size.width(),
+                       size.height());
 }
 
 }  // namespace isp

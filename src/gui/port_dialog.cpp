@@ -35,7 +35,7 @@ QCheckBox* AddBox(QDialog& dialog, const char* caption, QRect place) {
 
 }  // namespace
 
-PortDialog::PortDialog(PortList& ports, std::function<bool()> noScan, QWidget* parent)
+PortDialog::PortDialog(QWidget* parent, PortList& ports, std::function<bool()> noScan)
     : QDialog(parent), ports_(ports), noScan_(std::move(noScan)) {
   SetUpFixedDialog(*this, kClientWidth, kClientHeight);
   portBox_ = new QScrollArea(this);

@@ -26,7 +26,7 @@ class PortDialog final : public QDialog {
  public:
   // `noScan` tells whether the main window's "Do &not scan COM ports" is
   // ticked: every listed port is then offered without being opened.
-  PortDialog(PortList& ports, std::function<bool()> noScan, QWidget* parent = nullptr);
+  PortDialog(QWidget* parent, PortList& ports, std::function<bool()> noScan);
 
   // Shows the dialog: "&Direct connection" only when the request offers it
   // (unticked otherwise), the boxes as the request has them. The chosen

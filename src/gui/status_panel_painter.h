@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QImage>
 
-#include "gui/panel_look.h"
+#include "shell/panel_palette.h"
 #include "shell/status_panel.h"
 
 namespace isp {
@@ -15,6 +15,6 @@ namespace isp {
 // image width * percent / 100 to the right edge, all rows of the cell but
 // the top and bottom one) is ANDed with the shade colour.
 void PaintStatusPanel(QImage& image, const StatusPanel& model, const QFont& font,
-                      const PanelColours& colours, const PanelGrid& grid);
+                      const PanelPalette& palette, const PanelCells& cells);
 
 }  // namespace isp

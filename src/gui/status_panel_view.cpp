@@ -17,8 +17,9 @@ void StatusPanelView::SetModel(StatusPanel* model) {
   Refresh();
 }
 
-PanelColours StatusPanelView::Colours() const {
-  return PanelColoursFor(palette().color(QPalette::Button), palette().color(QPalette::ButtonText));
+PanelPalette StatusPanelView::Palette() const {
+  return PanelPaletteFor(RgbOf(palette().color(QPalette::Button)),
+                         RgbOf(palette().color(QPalette::ButtonText)));
 }
 
 void StatusPanelView::Refresh() {
@@ -31,16 +32,16 @@ void StatusPanelView::Changed() {
 }
 
 void StatusPanelView::paintEvent(QPaintEvent*) {
-  const PanelColours colours = Colours();
+  const PanelPalette panelColours = Palette();
   const qreal ratio = devicePixelRatioF();
   // Drawn off screen first: the progress shading ANDs with what is below
   // it, which only an image is sure to support.
   QImage image(size() * ratio, QImage::Format_RGB32);
   image.setDevicePixelRatio(ratio);
   if (model_ != nullptr) {
-    PaintStatusPanel(image, *model_, font_, colours, MeasurePanelGrid(font_, size()));
+    PaintStatusPanel(image, *model_, font_, panelColours, Cells());
   } else {
-    image.fill(QColor(colours.face));
+    image.fill(ColourOf(panelColours.face));
   }
   QPainter(this).drawImage(0, 0, image);
 }

@@ -21,7 +21,7 @@ class StatusPanelView final : public QWidget {
 
   // The cells this widget's size holds in the panel's font; make the model
   // with its cols and rows once the widget has its size.
-  PanelGrid Grid() const { return MeasurePanelGrid(font_, size()); }
+  PanelCells Cells() const { return MeasurePanelCells(font_, size()); }
   // The model to draw and observe, set once (not owned; it calls this view
   // on every change, so the view lives at least as long as the model).
   // None draws an empty panel.
@@ -29,8 +29,8 @@ class StatusPanelView final : public QWidget {
   void SetTitleHandler(std::function<void(const std::string&)> handler) {
     onTitle_ = std::move(handler);
   }
-  // The colours drawn with, from the widget's palette.
-  PanelColours Colours() const;
+  // The colours drawn with, from the widget's button colours.
+  PanelPalette Palette() const;
   // Draws the model now, without waiting for the event loop.
   void Refresh();
 

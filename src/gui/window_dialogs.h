@@ -6,7 +6,7 @@
 #include "gui/choice_dialog.h"
 #include "gui/port_dialog.h"
 #include "gui/question_box.h"
-#include "shell/window_operator.h"
+#include "shell/dialog_choices.h"
 
 namespace isp {
 
@@ -14,23 +14,14 @@ namespace isp {
 // in the three dialogs made at start-up. A choice dialog confirmed with
 // nothing selected shows again, so a choice is always an entry of the list
 // or a cancel.
-class WindowDialogs final : public OperatorDialogs {
+class WindowDialogs final : public DialogChoices<PortDialog, ChoiceDialog, CardAddressDialog> {
  public:
   WindowDialogs(QWidget* window, PortDialog& ports, ChoiceDialog& choice,
                 CardAddressDialog& cardAddress)
-      : window_(window), ports_(ports), choice_(choice), cardAddress_(cardAddress) {}
+      : DialogChoices(ports, choice, cardAddress), window_(window) {}
 
   bool AskUser(const std::string& text, AskKind kind) override {
     return AskUserBox(text, kind, window_);
-  }
-  std::optional<int> ChooseItem(const ChoiceRequest& request) override {
-    return choice_.Ask(request);
-  }
-  std::optional<PortChoice> ChoosePort(const PortRequest& request) override {
-    return ports_.Ask(request);
-  }
-  std::optional<std::uint8_t> ChooseCardAddress(std::uint8_t preselected) override {
-    return cardAddress_.Ask(preselected);
   }
   // Every dialog and message box that is open, whichever asked.
   void CancelOpen() override;
@@ -38,9 +29,6 @@ class WindowDialogs final : public OperatorDialogs {
 
  private:
   QWidget* window_;
-  PortDialog& ports_;
-  ChoiceDialog& choice_;
-  CardAddressDialog& cardAddress_;
 };
 
 }  // namespace isp

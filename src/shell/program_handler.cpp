@@ -48,10 +48,4 @@ void ProgramHandler::IstopClick() {
   shell_.run.link.control().Stop();
 }
 
-void ProgramHandler::FormKeyPress(char key) {
-  const WindowControls& controls = shell_.window.Controls();
-  if (key == kCtrlP && controls.program) IprogramClick();
-  if (key == kEscape && controls.stop) IstopClick();
-}
-
 }  // namespace isp

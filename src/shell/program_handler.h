@@ -10,7 +10,7 @@ namespace isp {
 // stand-in that plays a run's effects on the shared state.
 using RunFunction = std::function<void()>;
 
-// The Program and Stop handlers and the window's keys. A click on Program
+// The Program and Stop handlers. A click on Program
 // tries the programs of the package in turn until one reaches the device,
 // then turns the outcome into the exit code, the window state and, in
 // automation, the request to end.
@@ -22,15 +22,9 @@ class ProgramHandler {
   void IprogramClick();
   // Stop (a click or Escape): ends the run at its next wait.
   void IstopClick();
-  // A character typed in the window: Ctrl+P programs and Escape stops, each
-  // only while its button is active; everything else does nothing.
-  void FormKeyPress(char key);
   // A request to close the window: true when the program may end now.
   bool FormClose() const { return shell_.window.CloseAllowed(); }
 
-  static constexpr char kCtrlO = 15;
-  static constexpr char kCtrlP = 16;
-  static constexpr char kEscape = 27;
   static constexpr std::size_t kChallengeLength = 12;
 
  private:

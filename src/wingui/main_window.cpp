@@ -23,9 +23,15 @@ constexpr int kManualBoxId = 101;
 constexpr int kNoScanBoxId = 102;
 constexpr UINT_PTR kBoxKeysId = 1;
 
-constexpr char kCtrlO = 15;
-constexpr char kCtrlP = 16;
-constexpr char kEscape = 27;
+// The keys the window sees before its controls, as the characters they
+// type; Escape types its character whether or not Ctrl is down.
+constexpr struct {
+  WPARAM key;
+  bool withControl;
+  char typed;
+} kTypedKeys[] = {{VK_ESCAPE, false, typed_key::kEscape},
+                  {'P', true, typed_key::kCtrlP},
+                  {'O', true, typed_key::kCtrlO}};
 
 HWND AddChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id = 0,
               DWORD exStyle = 0) {
@@ -87,15 +93,16 @@ void MainWindow::MakeControls() {
   ShowControl(open_.Handle(), false);
   program_.KWdisable(icon::kProgramInactive);
   program_.SetClickHandler([this] {
-    if (onProgram_) onProgram_();
+    if (input_ != nullptr) input_->ProgramClicked();
   });
   stop_.KWdisable(icon::kStopInactive);
   stop_.SetClickHandler([this] {
-    if (onStop_) onStop_();
+    if (input_ != nullptr) input_->StopClicked();
   });
 
   version_ = AddChild(window, L"STATIC", L"", WS_VISIBLE | SS_OWNERDRAW);
   panel_.Create(window, main_layout::kStatusPanel, dpi_);
+  panel_.SetTitleHandler([this](const std::string& title) { SetTitle(title); });
   manual_ = AddChild(window, L"BUTTON", L"&Manual program select",
                      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, kManualBoxId);
   noScan_ = AddChild(window, L"BUTTON", L"Do &not scan COM ports",
@@ -182,7 +189,7 @@ void MainWindow::SetTitle(const std::string& title) {
   SetWindowTextW(Handle(), WideFromUtf8(title).c_str());
 }
 
-void MainWindow::PlaceAndShow() {
+void MainWindow::Show() {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
@@ -232,8 +239,9 @@ void MainWindow::DrawVersion(const DRAWITEMSTRUCT& item) {
 }
 
 void MainWindow::BoxClicked(int id) {
-  if (id == kManualBoxId && onManual_) onManual_(ManualTicked());
-  if (id == kNoScanBoxId && onNoScan_) onNoScan_(NoScanTicked());
+  if (input_ == nullptr) return;
+  if (id == kManualBoxId) input_->ManualBoxTicked(ManualTicked());
+  if (id == kNoScanBoxId) input_->NoScanBoxTicked(NoScanTicked());
 }
 
 bool MainWindow::TakeKey(WPARAM key) {
@@ -246,13 +254,12 @@ bool MainWindow::TakeKey(WPARAM key) {
     if (const HWND next = GetNextDlgTabItem(Handle(), from, back)) SetFocus(next);
     return true;
   }
-  char typed = 0;
-  if (key == VK_ESCAPE) typed = kEscape;
-  if (control && key == 'P') typed = kCtrlP;
-  if (control && key == 'O') typed = kCtrlO;
-  if (typed == 0) return false;
-  if (onKey_) onKey_(typed);
-  return true;
+  for (const auto& typedKey : kTypedKeys) {
+    if (typedKey.key != key || (typedKey.withControl && !control)) continue;
+    if (input_ != nullptr) input_->KeyTyped(typedKey.typed);
+    return true;
+  }
+  return false;
 }
 
 bool MainWindow::TakeMnemonic(WPARAM character) {
@@ -311,7 +318,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE:
-      if (closeAllowed_ && !closeAllowed_()) return 0;
+      if (input_ != nullptr && !input_->CloseRequested()) return 0;
       DestroyWindow(Handle());
       return 0;
     case WM_DESTROY:

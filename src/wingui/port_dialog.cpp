@@ -20,7 +20,9 @@ void Tick(HWND box, bool ticked) {
 }  // namespace
 
 PortDialog::PortDialog(HWND owner, PortList& ports, std::function<bool()> noScan)
-    : ModalDialog(owner, port_layout::kClient), ports_(ports), noScan_(std::move(noScan)) {}
+    : ModalDialog(owner, port_layout::kClient), ports_(ports), noScan_(std::move(noScan)) {
+  ListPorts();
+}
 
 std::optional<PortChoice> PortDialog::Ask(const PortRequest& request) {
   request_ = request;

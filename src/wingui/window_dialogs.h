@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/window_operator.h"
+#include "shell/dialog_choices.h"
 #include "wingui/card_address_dialog.h"
 #include "wingui/choice_dialog.h"
 #include "wingui/port_dialog.h"
@@ -12,23 +12,14 @@ namespace isp::wingui {
 // in the three dialogs made at start-up. A choice dialog confirmed with
 // nothing selected shows again, so a choice is always an entry of the list
 // or a cancel.
-class WindowDialogs final : public OperatorDialogs {
+class WindowDialogs final : public DialogChoices<PortDialog, ChoiceDialog, CardAddressDialog> {
  public:
   WindowDialogs(HWND window, PortDialog& ports, ChoiceDialog& choice,
                 CardAddressDialog& cardAddress)
-      : window_(window), ports_(ports), choice_(choice), cardAddress_(cardAddress) {}
+      : DialogChoices(ports, choice, cardAddress), window_(window) {}
 
   bool AskUser(const std::string& text, AskKind kind) override {
     return AskUserBox(window_, text, kind);
-  }
-  std::optional<int> ChooseItem(const ChoiceRequest& request) override {
-    return choice_.Ask(request);
-  }
-  std::optional<PortChoice> ChoosePort(const PortRequest& request) override {
-    return ports_.Ask(request);
-  }
-  std::optional<std::uint8_t> ChooseCardAddress(std::uint8_t preselected) override {
-    return cardAddress_.Ask(preselected);
   }
   bool AskUserWithin(const std::string& text, AskKind kind, std::uint32_t ms) override {
     // The box's own message loop runs the timer; it is gone before a later box.
@@ -50,9 +41,6 @@ class WindowDialogs final : public OperatorDialogs {
 
  private:
   HWND window_;
-  PortDialog& ports_;
-  ChoiceDialog& choice_;
-  CardAddressDialog& cardAddress_;
 };
 
 }  // namespace isp::wingui

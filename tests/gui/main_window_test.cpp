@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QTest>
 #include <string_view>
+#include <vector>
 
 #include "gui/panel_look.h"
 
@@ -53,12 +54,13 @@ TEST(MainWindow, ControlsInTheirPlaces) {
 }
 
 // A program's text holds a character in each byte, as the status panel
-// draws it: a byte that is no UTF-8 is still its own letter on the label.
+// draws it: a byte that is no UTF-8 is still its own letter on the label,
+// and the package loader's CR LF is one line break.
 TEST(MainWindow, VersionLabelReadsTheProgramsTextByteByByte) {
   MainWindow window;
   window.SetVersionText("LCD keypad M01\r\n v1.00 2026-01-01 Caf\xE9 \xA9\xFF");
   EXPECT_EQ(window.VersionLabel()->text(),
-            QString::fromUtf8("LCD keypad M01\r\n v1.00 2026-01-01 Caf\u00E9 \u00A9\u00FF"));
+            QString::fromUtf8("LCD keypad M01\n v1.00 2026-01-01 Caf\u00E9 \u00A9\u00FF"));
 }
 
 TEST(MainWindow, ShowsTheStatesOfTheWindow) {
@@ -96,11 +98,27 @@ TEST(MainWindow, ShowsTheStatesOfTheWindow) {
   }
 }
 
-// A shown, active window that counts what its handlers were asked to do.
+// What the window handed on to the presenter.
+struct CountingInput final : WindowInput {
+  void ProgramClicked() override { ++programs; }
+  void StopClicked() override { ++stops; }
+  void KeyTyped(char key) override { keys.push_back(key); }
+  void ManualBoxTicked(bool ticked) override { manual.push_back(ticked); }
+  void NoScanBoxTicked(bool ticked) override { noScan.push_back(ticked); }
+  bool CloseRequested() override { return closeAllowed; }
+
+  int programs = 0;
+  int stops = 0;
+  std::vector<char> keys;
+  std::vector<bool> manual;
+  std::vector<bool> noScan;
+  bool closeAllowed = true;
+};
+
+// A shown, active window that hands its events to a counting input.
 struct WindowRig {
   WindowRig() {
-    window.SetProgramHandler([this] { ++programs; });
-    window.SetStopHandler([this] { ++stops; });
+    window.SetInput(&input);
     window.show();
     window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -109,58 +127,53 @@ struct WindowRig {
     WindowControls controls;
     controls.program = program;
     controls.stop = stop;
+    controls.manualBox = controls.noScanBox = true;
     window.Apply(controls);
   }
 
   MainWindow window;
-  int programs = 0;
-  int stops = 0;
+  CountingInput input;
 };
 
-TEST(MainWindow, ShortcutsActOnlyForActiveButtons) {
-  WindowRig rig;
-  rig.Set(false, false);
-  for (const Qt::Key key : {Qt::Key_P, Qt::Key_O}) {
-    QTest::keyClick(&rig.window, key, Qt::ControlModifier);
+// The window sees its keys before its controls and hands each on as the
+// character it types, whatever the buttons show: the presenter decides.
+TEST(MainWindow, KeysReachThePresenterAsTheirCharacters) {
+  for (const bool programActive : {false, true}) {
+    WindowRig rig;
+    rig.Set(programActive, !programActive);
+    // Also while a box has the focus.
+    rig.window.ManualBox()->setFocus();
+    QTest::keyClick(&rig.window, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(&rig.window, Qt::Key_Escape);
+    QTest::keyClick(&rig.window, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(rig.input.keys,
+              (std::vector<char>{typed_key::kCtrlP, typed_key::kEscape, typed_key::kCtrlO}));
+    EXPECT_EQ(rig.input.programs + rig.input.stops, 0) << "a key is no click";
   }
-  QTest::keyClick(&rig.window, Qt::Key_Escape);
-  EXPECT_EQ(rig.programs, 0);
-  EXPECT_EQ(rig.stops, 0);
-
-  rig.Set(true, false);
-  QTest::keyClick(&rig.window, Qt::Key_P, Qt::ControlModifier);
-  QTest::keyClick(&rig.window, Qt::Key_Escape);
-  QTest::keyClick(&rig.window, Qt::Key_O, Qt::ControlModifier);
-  EXPECT_EQ(rig.programs, 1);
-  EXPECT_EQ(rig.stops, 0);
-
-  rig.Set(false, true);
-  QTest::keyClick(&rig.window, Qt::Key_P, Qt::ControlModifier);
-  QTest::keyClick(&rig.window, Qt::Key_Escape);
-  EXPECT_EQ(rig.programs, 1);
-  EXPECT_EQ(rig.stops, 1);
 }
 
-TEST(MainWindow, ClicksReachTheHandlersOfActiveButtons) {
+TEST(MainWindow, ClicksReachThePresenterFromActiveButtons) {
   WindowRig rig;
   rig.Set(true, false);
   QTest::mouseClick(rig.window.StopButton(), Qt::LeftButton, {}, QPoint(15, 15));
   QTest::mouseClick(rig.window.ProgramButton(), Qt::LeftButton, {}, QPoint(15, 15));
-  EXPECT_EQ(rig.programs, 1);
-  EXPECT_EQ(rig.stops, 0);
+  EXPECT_EQ(rig.input.programs, 1);
+  EXPECT_EQ(rig.input.stops, 0);
+  rig.window.ManualBox()->click();
+  rig.window.NoScanBox()->click();
+  rig.window.SetManualTicked(false);
+  EXPECT_EQ(rig.input.manual, (std::vector<bool>{true, false}));
+  EXPECT_EQ(rig.input.noScan, std::vector<bool>{true});
 }
 
-TEST(MainWindow, ClosingIsRefusedWhileTheRuleSaysSo) {
-  MainWindow window;
-  bool allowed = false;
-  window.SetCloseRule([&] { return allowed; });
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  EXPECT_FALSE(window.close());
-  EXPECT_TRUE(window.isVisible());
-  allowed = true;
-  EXPECT_TRUE(window.close());
-  EXPECT_FALSE(window.isVisible());
+TEST(MainWindow, ClosingIsRefusedWhileThePresenterSaysSo) {
+  WindowRig rig;
+  rig.input.closeAllowed = false;
+  EXPECT_FALSE(rig.window.close());
+  EXPECT_TRUE(rig.window.isVisible());
+  rig.input.closeAllowed = true;
+  EXPECT_TRUE(rig.window.close());
+  EXPECT_FALSE(rig.window.isVisible());
 }
 
 TEST(MainWindow, PlacedCentredAcrossAndAboveTheMiddle) {

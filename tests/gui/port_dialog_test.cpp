@@ -33,7 +33,7 @@ struct PortRig {
   }
   // Made on first use, once the test has set up the ports.
   PortDialog& Dialog() {
-    if (!dialog) dialog = std::make_unique<PortDialog>(list, [this] { return noScan; });
+    if (!dialog) dialog = std::make_unique<PortDialog>(nullptr, list, [this] { return noScan; });
     return *dialog;
   }
 

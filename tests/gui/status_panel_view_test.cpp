@@ -31,8 +31,8 @@ struct PanelRig {
     view.resize(640, 208);
     view.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
-    grid = view.Grid();
-    model = std::make_unique<StatusPanel>(grid.cols, grid.rows);
+    cells = view.Cells();
+    model = std::make_unique<StatusPanel>(cells.cols, cells.rows);
     view.SetModel(model.get());
   }
 
@@ -41,18 +41,18 @@ struct PanelRig {
   // n, column c (both from 1), cut to columns [fromX, toX) of the panel.
   std::set<QRgb> Colours(const QImage& shot, int n, int fromRow, int toRow, int fromX, int toX) {
     std::set<QRgb> colours;
-    for (int y = (n - 1) * grid.charH + fromRow; y < (n - 1) * grid.charH + toRow; ++y) {
+    for (int y = (n - 1) * cells.charH + fromRow; y < (n - 1) * cells.charH + toRow; ++y) {
       for (int x = fromX; x < toX; ++x) colours.insert(shot.pixel(x, y) | 0xFF000000);
     }
     return colours;
   }
   std::set<QRgb> Cell(const QImage& shot, int n, int c) {
-    return Colours(shot, n, 0, grid.charH, (c - 1) * grid.charW, c * grid.charW);
+    return Colours(shot, n, 0, cells.charH, (c - 1) * cells.charW, c * cells.charW);
   }
   int Inked(const QImage& shot, int n, int c, QRgb face) {
     int count = 0;
-    for (int y = (n - 1) * grid.charH; y < n * grid.charH; ++y) {
-      for (int x = (c - 1) * grid.charW; x < c * grid.charW; ++x) {
+    for (int y = (n - 1) * cells.charH; y < n * cells.charH; ++y) {
+      for (int x = (c - 1) * cells.charW; x < c * cells.charW; ++x) {
         if ((shot.pixel(x, y) | 0xFF000000) != face) ++count;
       }
     }
@@ -60,17 +60,17 @@ struct PanelRig {
   }
 
   StatusPanelView view;
-  PanelGrid grid;
+  PanelCells cells;
   std::unique_ptr<StatusPanel> model;
 };
 
-TEST(StatusPanelView, GridOfTheMainWindowsPanel) {
+TEST(StatusPanelView, CellsOfTheMainWindowsPanel) {
   PanelRig rig;
-  EXPECT_GT(rig.grid.charW, 4);
-  EXPECT_GT(rig.grid.charH, rig.grid.charW);
-  EXPECT_EQ(rig.grid.cols, 640 / rig.grid.charW);
-  EXPECT_EQ(rig.grid.rows, 208 / rig.grid.charH);
-  EXPECT_GE(rig.grid.rows, 8);
+  EXPECT_GT(rig.cells.charW, 4);
+  EXPECT_GT(rig.cells.charH, rig.cells.charW);
+  EXPECT_EQ(rig.cells.cols, 640 / rig.cells.charW);
+  EXPECT_EQ(rig.cells.rows, 208 / rig.cells.charH);
+  EXPECT_GE(rig.cells.rows, 8);
 }
 
 struct AttributeCase {
@@ -93,7 +93,7 @@ TEST(StatusPanelView, DrawsEachAttributeInItsColourAndWeight) {
     rig.model->KWstatus("W", 1, c.attributes);
   }
   const QImage shot = rig.Shot();
-  const int last = rig.grid.cols;
+  const int last = rig.cells.cols;
   const int plainInk = rig.Inked(shot, 1, 1, kFace);
   for (int n = 1; n <= static_cast<int>(std::size(cases)); ++n) {
     const AttributeCase& c = cases[n - 1];
@@ -119,20 +119,26 @@ TEST(StatusPanelView, DarkerColoursOnAVeryLightFace) {
   rig.model->KWadd("");
   rig.model->KWstatus("ok", 4, attr::kGreen | attr::kBlue);
   const QImage shot = rig.Shot();
-  EXPECT_EQ(rig.Cell(shot, 1, rig.grid.cols), (std::set<QRgb>{kLightFace, 0xFFD00000}));
-  EXPECT_EQ(rig.Cell(shot, 2, rig.grid.cols), (std::set<QRgb>{kLightFace, 0xFF00D0D0}));
+  EXPECT_EQ(rig.Cell(shot, 1, rig.cells.cols), (std::set<QRgb>{kLightFace, 0xFFD00000}));
+  EXPECT_EQ(rig.Cell(shot, 2, rig.cells.cols), (std::set<QRgb>{kLightFace, 0xFF00D0D0}));
 }
 
-TEST(PanelColours, BrightnessAboveSixHundredSeventyTwoTakesTheDarkerSet) {
+// The view's colours come from its palette's button colours.
+TEST(StatusPanelView, BrightnessAboveSixHundredSeventyTwoTakesTheDarkerSet) {
   const struct {
     QColor face;
-    QRgb red;
-  } cases[] = {{QColor(224, 224, 224), 0xFFFF0000}, {QColor(225, 224, 224), 0xFFD00000}};
+    std::uint8_t red;
+  } cases[] = {{QColor(224, 224, 224), 0xFF}, {QColor(225, 224, 224), 0xD0}};
   for (const auto& c : cases) {
-    const PanelColours colours = PanelColoursFor(c.face, Qt::black);
-    EXPECT_EQ(colours.red, c.red);
-    EXPECT_EQ(colours.green, (c.red & 0xFF0000) >> 8 | 0xFF000000);
-    EXPECT_EQ(colours.blue, (c.red & 0xFF0000) >> 16 | 0xFF000000);
+    StatusPanelView view;
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Button, c.face);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    view.setPalette(palette);
+    const PanelPalette colours = view.Palette();
+    EXPECT_EQ(colours.red, (Rgb{c.red, 0, 0}));
+    EXPECT_EQ(colours.green, (Rgb{0, c.red, 0}));
+    EXPECT_EQ(colours.blue, (Rgb{0, 0, c.red}));
   }
 }
 
@@ -161,7 +167,7 @@ TEST(StatusPanelView, ProgressShadesThePartStillToDo) {
     rig.model->KWadd("Programming");
     rig.model->KWprogress(c.pct, 100, 1);
     const QImage shot = rig.Shot();
-    const int h = rig.grid.charH;
+    const int h = rig.cells.charH;
     if (c.from > 0) {
       EXPECT_EQ(rig.Colours(shot, 2, 0, h, 0, c.from), (std::set<QRgb>{kFace, kText}));
     }
@@ -189,7 +195,7 @@ TEST(StatusPanelView, AWordOrANewLineEndsTheShading) {
     rig.model->KWprogress(10, 100, 1);
     then(*rig.model);
     const QImage shot = rig.Shot();
-    EXPECT_EQ(rig.Colours(shot, 1, 0, rig.grid.charH, 0, 640), (std::set<QRgb>{kFace, kText}));
+    EXPECT_EQ(rig.Colours(shot, 1, 0, rig.cells.charH, 0, 640), (std::set<QRgb>{kFace, kText}));
   }
 }
 

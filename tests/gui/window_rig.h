@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/window_front_end.h"
 #include "gui/window_parts.h"
 #include "link/link.h"
 #include "link/port_list.h"
@@ -16,6 +15,7 @@
 #include "run/session.h"
 #include "shell/program_handler.h"
 #include "shell/shell_context.h"
+#include "shell/window_presenter.h"
 #include "shell/window_state.h"
 #include "testkit/fake_serial_port.h"
 #include "testkit/package_fixture.h"
@@ -38,25 +38,24 @@ class WindowClockHost final : public testkit::VirtualClockHost {
   }
 };
 
-// The window over the real shell and programming run, wired as the updater
-// wires it, on a virtual clock and a fake port "COM1" with no device behind
+// The Qt window over the presenter, the real shell and programming run,
+// wired as the updater wires it, on a virtual clock and a fake port "COM1" with no device behind
 // it. The executable carries a package of the given programs (none: a file
 // without a package).
 struct WindowRig {
   explicit WindowRig(const std::vector<std::pair<ImageClass, HeaderFields>>& carried) {
-    std::vector<Bytes> records;
-    std::uint32_t seed = 1;
-    for (const auto& [imageClass, header] : carried) {
-      records.push_back(EncipherRecord(MakeImage(imageClass, header, seed++), settings));
-    }
-    dir.Write("isp",
-              records.empty() ? Bytes(100, 1) : AppendPackage(Bytes(100, 1), records, settings));
+    dir.Write("isp", UpdaterCarrying(carried, settings));
     events.Add(recorded);
     events.Add(window);
+    events.Add(parts.panel);
     loader.SetClearStatusPanel([this] { events.Cleared(); });
-    clock.beforeMessages = [this] { frontEnd.Sync(); };
+    parts.window.SetInput(&presenter);
+    clock.beforeMessages = [this] { presenter.Sync(); };
   }
-  ~WindowRig() { clock.beforeMessages = nullptr; }
+  ~WindowRig() {
+    clock.beforeMessages = nullptr;
+    parts.window.SetInput(nullptr);
+  }
 
   MainWindow& Window() { return parts.window; }
 
@@ -79,7 +78,7 @@ struct WindowRig {
   RunContext run{session, program, programs, loader, link, ports, events, parts.op, window};
   ShellContext shell{run, window};
   ProgramHandler handler{shell, [this] { Programowanie(run); }};
-  WindowFrontEnd frontEnd{parts, shell, handler, events};
+  WindowPresenter presenter{parts.window, parts.op, shell, handler};
 };
 
 }  // namespace isp::test

@@ -213,30 +213,5 @@ TEST(ProgramHandler, AutomationEndsTheProgram) {
   }
 }
 
-TEST(ProgramHandler, KeysActOnlyWhileTheirButtonIsActive) {
-  test::ShellRig rig;
-  FakeRuns runs(rig, 1);
-  // Idle, nothing loaded yet: Program is inactive, so Ctrl+P does nothing.
-  rig.handler.FormKeyPress(ProgramHandler::kCtrlP);
-  EXPECT_TRUE(runs.loaded.empty());
-
-  rig.window.AllEnable();
-  rig.handler.FormKeyPress(ProgramHandler::kEscape);  // Stop is inactive
-  rig.handler.FormKeyPress(ProgramHandler::kCtrlO);
-  EXPECT_FALSE(rig.link.control().Stopped());
-  EXPECT_TRUE(runs.loaded.empty());
-
-  // During a run Escape stops it and Ctrl+P does not start another.
-  runs.play = [&](int) {
-    rig.handler.FormKeyPress(ProgramHandler::kCtrlP);
-    rig.handler.FormKeyPress(ProgramHandler::kEscape);
-  };
-  rig.handler.FormKeyPress(ProgramHandler::kCtrlP);
-  EXPECT_EQ(runs.loaded, std::vector<int>{1});
-  EXPECT_EQ(Code(rig.session.exitCode), 3);
-  EXPECT_EQ(rig.events.Words(), std::vector<std::string>{});  // stopped: no "?"
-  EXPECT_EQ(rig.line.ChosenPort().str(), "");
-}
-
 }  // namespace
 }  // namespace isp

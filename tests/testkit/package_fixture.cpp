@@ -86,6 +86,17 @@ Bytes AppendPackage(Bytes executable, const std::vector<Bytes>& records,
   return executable;
 }
 
+Bytes UpdaterCarrying(const std::vector<std::pair<ImageClass, HeaderFields>>& carried,
+                      const PackageSettings& settings) {
+  std::vector<Bytes> records;
+  std::uint32_t seed = 1;
+  for (const auto& [imageClass, header] : carried) {
+    records.push_back(EncipherRecord(MakeImage(imageClass, header, seed++), settings));
+  }
+  const Bytes executable(100, 1);
+  return records.empty() ? executable : AppendPackage(executable, records, settings);
+}
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   std::random_device random;

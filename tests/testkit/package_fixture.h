@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/image_class.h"
@@ -36,6 +37,11 @@ Bytes EncipherRecord(const Bytes& image, const PackageSettings& settings);
 // program 1 (records[0]), each followed by its masked length.
 Bytes AppendPackage(Bytes executable, const std::vector<Bytes>& records,
                     const PackageSettings& settings);
+// An updater's executable carrying the programs made from `carried` (class
+// and header each, in program order, their patterns drawn from seeds 1, 2,
+// ...); none: an executable without a package.
+Bytes UpdaterCarrying(const std::vector<std::pair<ImageClass, HeaderFields>>& carried,
+                      const PackageSettings& settings);
 // The 4-byte little-endian form of a word.
 Bytes WordBytes(std::uint32_t word);
 

@@ -1,10 +1,10 @@
 // The updater in its window.
-#include <QCoreApplication>
+#include <QApplication>
 
 #include "end_signals.h"
 #include "front_ends.h"
-#include "gui/window_front_end.h"
 #include "gui/window_parts.h"
+#include "shell/window_presenter.h"
 #include "shell/window_settings.h"
 
 namespace isp {
@@ -18,20 +18,18 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
     if (!updater.session.autoMode) return std::nullopt;
     return updater.run.limits.questionWaitMs;
   });
-  WindowFrontEnd frontEnd(parts, updater.shell, updater.handler, updater.events);
-  line.host.beforeMessages = [&frontEnd] { frontEnd.Sync(); };
+  updater.events.Add(parts.panel);
+  WindowPresenter presenter(parts.window, parts.op, updater.shell, updater.handler);
+  parts.window.SetInput(&presenter);
+  line.host.beforeMessages = [&presenter] { presenter.Sync(); };
   // The window has no terminal to hear a signal on: the signal wakes its
   // event loop, idle or in the middle of a run, whose waits turn that loop.
-  const EndSignalWatch endSignals = WatchEndSignals(line, [&updater, &parts] {
-    const EndRequestEffect effect = RequestEnd(updater.shell, updater.handler);
-    // Nobody answers from now on: an open question closes, and a run that
-    // must finish answers the rest by its bounds (as the console does).
-    parts.op.AnswerNothingFromNowOn();
-    if (effect == EndRequestEffect::kNoRun) QCoreApplication::quit();
-  });
-  const int exitCode = Code(frontEnd.Run(updater.automation));
+  const EndSignalWatch endSignals =
+      WatchEndSignals(line, [&presenter] { presenter.EndSignalled(); });
+  if (!presenter.StartUp(updater.automation)) QApplication::exec();
   line.host.beforeMessages = nullptr;  // the line outlives the window
-  return exitCode;
+  parts.window.SetInput(nullptr);
+  return Code(presenter.Result());
 }
 
 }  // namespace isp

@@ -1,8 +1,9 @@
 // The updater in its native Windows window.
 #include "end_signals.h"
 #include "front_ends.h"
+#include "shell/window_presenter.h"
 #include "shell/window_settings.h"
-#include "wingui/window_front_end.h"
+#include "win32/message_pump.h"
 #include "wingui/window_parts.h"
 
 namespace isp {
@@ -19,23 +20,22 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
     if (!updater.session.autoMode) return std::nullopt;
     return updater.run.limits.questionWaitMs;
   });
-  wingui::WindowFrontEnd frontEnd(parts, updater.shell, updater.handler, updater.events);
-  line.host.beforeMessages = [&frontEnd] { frontEnd.Sync(); };
+  updater.events.Add(parts.panel);
+  WindowPresenter presenter(parts.window, parts.op, updater.shell, updater.handler);
+  parts.window.SetInput(&presenter);
+  line.host.beforeMessages = [&presenter] { presenter.Sync(); };
   // A console's Ctrl+C, a log-off or a shutdown wakes the host's waits,
-  // idle or in the middle of a run. An open dialog or question is then
-  // answered as Cancel or No, and so is every later one, so that the run
-  // (or the start-up) goes on to its end instead of waiting for an operator
-  // who is not coming.
-  const EndSignalWatch endSignals = WatchEndSignals(line, [&updater, &parts] {
-    const EndRequestEffect effect = RequestEnd(updater.shell, updater.handler);
-    // Nobody answers from now on: an open question closes, and a run that
-    // must finish answers the rest by its bounds (as the console does).
-    parts.op.AnswerNothingFromNowOn();
-    if (effect == EndRequestEffect::kNoRun) parts.window.Close();
-  });
-  const int exitCode = Code(frontEnd.Run(updater.automation, line.host));
+  // idle or in the middle of a run.
+  const EndSignalWatch endSignals =
+      WatchEndSignals(line, [&presenter] { presenter.EndSignalled(); });
+  if (!presenter.StartUp(updater.automation)) {
+    // The host's wait handles the window's messages and the program's
+    // watched events (a console's Ctrl+C) alike, and sleeps until one comes.
+    while (PumpPendingMessages()) line.host.WaitForInput(nullptr, INFINITE);
+  }
   line.host.beforeMessages = nullptr;  // the line outlives the window
-  return exitCode;
+  parts.window.SetInput(nullptr);
+  return Code(presenter.Result());
 }
 
 }  // namespace isp

@@ -1,8 +1,8 @@
-// The window over the real shell and programming run: the start-up, clicks
-// and keys that reach the shell in the middle of a run, and what the window
-// shows meanwhile.
-#include "gui/window_front_end.h"
-
+// The Qt window over the presenter, the real shell and programming run: the
+// toolkit's own clicks, key events and dialogs reach the presenter, also in
+// the middle of a run, and the window draws what the presenter tells it.
+// What a click, a key or the end of the program does is the presenter's,
+// tested for both windows in the shell's tests.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "gui/modal_script.h"
+#include "shell/window_presenter.h"
 #include "window_rig.h"
 
 namespace isp {
@@ -24,11 +25,6 @@ using test::WindowRig;
 // a second.
 std::pair<ImageClass, HeaderFields> Keypad(const std::string& version) {
   return {ImageClass::kA32, {3, 1, version, "2026-05-06", "", kNoLanguage}};
-}
-// A keypad found by a speed search: when no speed is answered, the run ends
-// quietly, without the application being asked to end.
-std::pair<ImageClass, HeaderFields> SpeedSearchKeypad() {
-  return {ImageClass::kB24, {3, 3, "1.01", "2026-05-06", "", kNoLanguage}};
 }
 // A device whose loader the operator starts by a service function: its entry
 // waits minutes for the loader.
@@ -57,14 +53,15 @@ std::string LastLine(const StatusPanel& panel) {
 
 // Two programs, no device: one click tries both, ends with 3 and drops the
 // port, so that the next click asks for one again.
-TEST(WindowFrontEnd, ClickOnProgramTriesEveryProgramThenAsksForThePortAgain) {
+TEST(WindowOverPresenter, ClickOnProgramTriesEveryProgramThenAsksForThePortAgain) {
   WindowRig rig({Keypad("1.05"), Keypad("1.06")});
-  ASSERT_FALSE(rig.frontEnd.StartUp({}));
+  ASSERT_FALSE(rig.presenter.StartUp({}));
   MainWindow& window = rig.Window();
   EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(window.ProgramButton()->Active());
   EXPECT_TRUE(window.ManualBox()->isVisible()) << "two programs";
   EXPECT_TRUE(window.VersionLabel()->text().contains("1.05")) << "program 1 is loaded";
+  EXPECT_FALSE(window.VersionLabel()->text().contains('\r')) << "CR LF: one line break";
 
   ShowingScript portDialog(rig.parts.portDialog,
                            {[&] { ChooseFirstPort(rig.parts.portDialog); },
@@ -82,47 +79,21 @@ TEST(WindowFrontEnd, ClickOnProgramTriesEveryProgramThenAsksForThePortAgain) {
   EXPECT_EQ(StartedEntries(rig), 2) << "cancelled before a run";
   EXPECT_EQ(Code(rig.session.exitCode), 3);
   EXPECT_FALSE(rig.session.endRequested);
-}
 
-// After a click that ended with 3, "Manual program select" ticked: Cancel in
-// "Choose program" ends the click at once instead of showing the dialog again
-// for every program, and the window, drawn before the dialog covered it,
-// shows the port of the run meanwhile.
-TEST(WindowFrontEnd, CancelInChooseProgramEndsTheClick) {
-  WindowRig rig({Keypad("1.05"), Keypad("1.06")});
-  ASSERT_FALSE(rig.frontEnd.StartUp({}));
-  MainWindow& window = rig.Window();
-  ShowingScript portDialog(rig.parts.portDialog, {[&] { ChooseFirstPort(rig.parts.portDialog); },
-                                                  [&] { ChooseFirstPort(rig.parts.portDialog); }});
-  Click(window.ProgramButton());
-  ASSERT_EQ(Code(rig.session.exitCode), 3);
-
+  // The boxes reach the shell through the presenter.
   Click(window.ManualBox());
-  ASSERT_TRUE(rig.session.manualProgramSelect);
-  std::string portShown;
-  ShowingScript programDialog(rig.parts.choiceDialog, {[&] {
-                                EXPECT_EQ(rig.parts.choiceDialog.windowTitle(), "Choose program");
-                                portShown = window.PortPanel()->text().toStdString();
-                                Click(rig.parts.choiceDialog.CancelButton());
-                              }});
-  Click(window.ProgramButton());
-  EXPECT_EQ(programDialog.Showings(), 1);
-  EXPECT_EQ(portDialog.Showings(), 2);
-  EXPECT_EQ(StartedEntries(rig), 2) << "no run after the cancel";
-  EXPECT_EQ(Code(rig.session.exitCode), 3);
-  EXPECT_FALSE(portShown.empty());
-  EXPECT_NE(portShown, " ") << "the port of the run in the status bar";
-  EXPECT_TRUE(window.ProgramButton()->Active());
-  EXPECT_TRUE(window.close()) << "idle again";
+  Click(window.NoScanBox());
+  EXPECT_TRUE(rig.session.manualProgramSelect);
+  EXPECT_TRUE(rig.window.noScanTicked);
 }
 
 // Stop, clicked or by Escape, in the middle of an entry wait of minutes: the
 // run ends at once, without the mark of a wait that ran out.
-TEST(WindowFrontEnd, StopDuringTheEntryWaitEndsTheRunAtOnceWithoutTheMark) {
+TEST(WindowOverPresenter, StopDuringTheEntryWaitEndsTheRunAtOnceWithoutTheMark) {
   for (const bool byEscape : {false, true}) {
     SCOPED_TRACE(byEscape ? "Escape" : "click on Stop");
     WindowRig rig({ServiceFunctionDevice()});
-    ASSERT_FALSE(rig.frontEnd.StartUp({}));
+    ASSERT_FALSE(rig.presenter.StartUp({}));
     MainWindow& window = rig.Window();
     ShowingScript portDialog(rig.parts.portDialog,
                              {[&] { ChooseFirstPort(rig.parts.portDialog); }});
@@ -168,56 +139,6 @@ TEST(WindowFrontEnd, StopDuringTheEntryWaitEndsTheRunAtOnceWithoutTheMark) {
     EXPECT_FALSE(window.StopButton()->Active());
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.close()) << "idle again";
-  }
-}
-
-// The command line's run and the end of the program.
-TEST(WindowFrontEnd, StartUpCarriesOutTheCommandLine) {
-  Automation fullAuto;
-  fullAuto.runAtOnce = true;
-  fullAuto.port = "COM1";
-  fullAuto.autoMode = fullAuto.autoQuit = true;
-  fullAuto.endWithoutProgram = true;
-  Automation autoOnly = fullAuto;
-  autoOnly.autoQuit = autoOnly.endWithoutProgram = false;
-  using Programs = std::vector<std::pair<ImageClass, HeaderFields>>;
-  const struct {
-    const char* name;
-    Programs programs;
-    Automation automation;
-    bool endsNow;
-    int exitCode;
-  } cases[] = {
-      {"FULLAUTO, no device", {Keypad("1.06")}, fullAuto, true, 3},
-      {"FULLAUTO, no speed answered", {SpeedSearchKeypad()}, fullAuto, true, 3},
-      {"AUTO, no speed answered", {SpeedSearchKeypad()}, autoOnly, false, 3},
-      {"FULLAUTO, no program", {}, fullAuto, true, 1},
-      {"AUTO, no program", {}, autoOnly, false, 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const bool withProgram = !c.programs.empty();
-    WindowRig rig(c.programs);
-    MainWindow& window = rig.Window();
-    std::optional<bool> enabledDuringRun;
-    std::optional<bool> stopDuringRun;
-    rig.clock.At(rig.clock.Now() + 300, [&] {
-      enabledDuringRun = window.ProgramButton()->isEnabled();
-      stopDuringRun = window.StopButton()->Active();
-    });
-    EXPECT_EQ(rig.frontEnd.StartUp(c.automation), c.endsNow);
-    EXPECT_EQ(Code(rig.session.exitCode), c.exitCode);
-    EXPECT_TRUE(window.isVisible());
-    if (withProgram) {
-      ASSERT_TRUE(enabledDuringRun.has_value());
-      EXPECT_FALSE(*enabledDuringRun) << "an automatic run disables the window";
-      EXPECT_FALSE(*stopDuringRun) << "and offers no Stop";
-      EXPECT_TRUE(window.ProgramButton()->isEnabled());
-    } else {
-      EXPECT_EQ(window.VersionLabel()->text(), "File read error");
-      EXPECT_FALSE(window.ProgramButton()->Active());
-      EXPECT_FALSE(window.NoScanBox()->isVisible());
-    }
   }
 }
 
