@@ -31,7 +31,7 @@ void Link::ISPsend(const ShortStr& s, std::uint16_t pause) {
   }
   // The device sees a gap before the last byte. An empty text only pauses.
   if (!s.empty()) line_.RSwrite(s.Sub(0, s.size() - 1));
-  line_.RSclear(pause);
+  RSclear(pause);
   if (!s.empty()) line_.RSwrite(s.Sub(s.size() - 1));
 }
 

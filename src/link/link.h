@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "common/short_string.h"
@@ -68,7 +69,7 @@ class Link {
   std::optional<ReachedBound> boundReached;
 
   // For the routines built on the link (entry, comparison, run), which also
-  // open and close the port and sleep.
+  // open and close the port; they pause only through the link.
   SerialLine& line() { return line_; }
   Host& host() { return host_; }
   // Stopping and waiting: the countdown, the abort, the stop, the run's phase.
@@ -88,12 +89,24 @@ class Link {
   // wait for the reply.
   void ISPcommand(const ShortStr& cmd);
 
-  // --- pacing ---
+  // --- pacing: the one wait ---
+  // Every wait and pause of a run is made of the steps below, so that Stop
+  // and an end signal end any of them within one slice, and nothing else
+  // lets the window work during a run.
+  //
   // One pacing step: counts the countdown down in slices of 50 to 180 ms
   // (running it out at 0); between slices it lets the window work and blocks
   // on the port for a few ms. While the port is lost (see SerialLine) every
   // step runs the countdown out at once.
   void TimeSlice();
+  // A pause of `ms` in which the window works; bytes that come stay for the
+  // next read. Aborted, and ended early, when the run is aborted. The
+  // countdown is not touched: the next pacing step counts at most a slice.
+  WaitEnd Pause(std::uint32_t ms);
+  // Discards received bytes for `ms` while the window works; reads at least
+  // once, so RSclear(0) discards at most one byte. Ends early when the run is
+  // aborted, which the step after it sees.
+  void RSclear(std::uint16_t ms);
   // The one shape of a timed wait: arms the countdown with `ms` (0: untimed),
   // then repeats the pacing step and `done` until `done` holds, the run is
   // aborted or less than `floorMs` is left of the countdown. A wait that
@@ -155,6 +168,15 @@ class Link {
   // of a late "+", so it does not end the wait. Every byte heard is added to
   // `heard` for the retry question.
   WaitEnd AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::string& heard);
+
+  // What ends the rest between two looks at a wait: a byte on the port (and
+  // a message), only a message, or nothing (the window's turn alone).
+  enum class Wake : std::uint8_t { kOnInput, kOnMessage, kAtOnce };
+  // A pause on a deadline rather than the countdown; kOnInput discards the
+  // bytes that come.
+  WaitEnd PauseFor(std::uint32_t ms, Wake wake);
+  // Lets the window work, then sleeps for at most `ms` until `wake`.
+  void Rest(std::uint32_t ms, Wake wake);
 
   SerialLine& line_;
   Host& host_;

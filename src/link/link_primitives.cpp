@@ -141,10 +141,11 @@ WaitEnd Link::ISPresync() {
   int attempts = 0;
   do {
     cipher.on = false;
-    for (int i = 0; i < kResyncPreambles; ++i) {
+    for (int i = 0; i < kResyncPreambles && end != WaitEnd::kAborted; ++i) {
       ISPsend(preamble, 0);
-      if (IsGatewayDevice(target.deviceType)) host_.Sleep(kGatewaySettleMs);
+      if (IsGatewayDevice(target.deviceType)) end = Pause(kGatewaySettleMs);
     }
+    if (end == WaitEnd::kAborted) break;
     // Each attempt announces a further advanced state, in the clear.
     cipher.state += protocol::kResyncAdvance;
     ISPcommand({protocol::kResyncCommand, cipher.StateByte(0), cipher.StateByte(1),

@@ -31,6 +31,12 @@ class RunControl {
   static constexpr std::uint32_t kWaitFloorMs = 200;
   // The floor of a wait that only what it waits for or an abort ends.
   static constexpr std::uint32_t kNoFloor = 0;
+  // Time is counted in slices of at least 50 ms, so the tick granularity
+  // does not matter, and at most 180 ms, so a long blocking step (a
+  // question) costs a timed wait no more than that. No wait or pause sleeps
+  // longer than the shorter slice before it looks at the abort again.
+  static constexpr std::uint32_t kSliceMinMs = 50;
+  static constexpr std::uint32_t kSliceMaxMs = 180;
 
   // --- the countdown ---
   // Arms the countdown with `ms`; 0 leaves none armed (an untimed wait).

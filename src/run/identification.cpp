@@ -112,7 +112,7 @@ class Identification {
     events_.StepBegun(StepKind::kSpeedIncrease, std::string(step.line));
     if (!Exec(CommandOf(step.command))) return false;
     link_.line().RSinit(step.divisor, 'N');
-    link_.line().RSclear(0);
+    link_.RSclear(0);
     // Stop may come while the line is cleared, which lets the window work.
     if (link_.control().Aborted()) return false;
     ShowOk(events_);

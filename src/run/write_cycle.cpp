@@ -97,11 +97,12 @@ class WriteCycleRun {
         // An operator decides whether to go on. Where nobody answers
         // (automation, --yes, the program ending) the bound ends the run,
         // also when an end request closed the question.
-        const bool goOn = !link_.Unattended() &&
-                          c_.op.AskUser("Error - try again ?", AskKind::kConfirmation) &&
-                          !link_.Unattended();
-        if (!goOn) {
-          if (link_.Unattended()) {
+        const bool yes =
+            !link_.Unattended() && c_.op.AskUser("Error - try again ?", AskKind::kConfirmation);
+        // Read after the question: an end request may have closed it.
+        const bool unattended = link_.Unattended();
+        if (!yes || unattended) {
+          if (unattended) {
             link_.boundReached = {static_cast<std::uint32_t>(passes), "write pass", "write passes"};
           }
           link_.control().Stop();
@@ -297,8 +298,9 @@ class WriteCycleRun {
         break;
     }
     if (row_.flashModeAroundWrite) {
-      if (!Exec(kFlashModeErase)) return false;
-      link_.host().Sleep(kAfterEraseModeMs);
+      if (!Exec(kFlashModeErase) || link_.Pause(kAfterEraseModeMs) == WaitEnd::kAborted) {
+        return false;
+      }
     }
     if (!Timing(kEraseTiming) || !Exec(kErase, true)) return false;
     if (info_.family == 'A') {
@@ -352,8 +354,9 @@ class WriteCycleRun {
       events_.Progress(block, last);
     }
     if (row_.flashModeAroundWrite) {
-      if (!Exec(kFlashModeNormal)) return false;
-      link_.host().Sleep(kAfterNormalModeMs);
+      if (!Exec(kFlashModeNormal) || link_.Pause(kAfterNormalModeMs) == WaitEnd::kAborted) {
+        return false;
+      }
     }
     ShowOk(events_);
     return true;

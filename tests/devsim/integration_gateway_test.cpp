@@ -104,7 +104,7 @@ TEST(IntegrationGateway, OnlySoundFramesOfTheDevicesChannelAreAnswered) {
     rig.link.directConnection = c.direct;
     rig.port.PowerCycle();
     ASSERT_TRUE(EnterIspMode(rig.link, *FindDeviceEntry(94), true));
-    rig.line.RSclear(50);
+    rig.link.RSclear(50);
 
     SendResync(rig, c.framed, c.last);
     EXPECT_EQ(ReadBytes(rig.link, 1, 500), c.answer);

@@ -52,7 +52,7 @@ void OperatorPrepares(SimulatedRig& rig, bool restartMode) {
 void EnterAfterPowerCycle(SimulatedRig& rig) {
   rig.port.PowerCycle();
   ASSERT_TRUE(rig.line.RSinit(rig.device.Row().restartDivisor, 'N'));
-  rig.line.RSclear(100);
+  rig.link.RSclear(100);
   ASSERT_TRUE(AwaitPrompt(rig.link)) << "no prompt";
   ASSERT_TRUE(ReadyExchange(rig.link)) << "no ready text";
   ASSERT_NE(rig.link.ISPresync(), WaitEnd::kAborted);

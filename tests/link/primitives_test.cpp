@@ -311,8 +311,11 @@ TEST(ISPresync, GatewayDevicesPauseAfterEachPreamble) {
   rig.port.onWrite = nullptr;
   rig.port.Deliver(Bytes("+"));
   EXPECT_EQ(rig.link.ISPresync(), WaitEnd::kDone);
-  EXPECT_EQ(rig.clock.sleeps, (std::vector<std::uint32_t>{125, 125, 125}));
   ASSERT_EQ(rig.port.writes.size(), 4u);
+  // 125 ms after each of the three preambles, the last before the command.
+  for (std::size_t i = 1; i < rig.port.writes.size(); ++i) {
+    EXPECT_GE(rig.port.writes[i].time - rig.port.writes[i - 1].time, 125u) << i;
+  }
   EXPECT_EQ(rig.port.writes[0].bytes[0], 'J');  // through the gateway
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -341,6 +344,47 @@ TEST(ProgrammingRun, AutomationAroundTheRun) {
   EXPECT_FALSE(byHand.session.quitWhenDone);
   EXPECT_FALSE(byHand.window.allDisables.front()) << "Stop offered until the write cycle";
   EXPECT_TRUE(byHand.window.allDisables.back()) << "and not during it";
+}
+
+// The write cycle's pauses go through the one wait: Stop (or an end signal,
+// which stops a run before the write the same way) ends the pause after the
+// switch to the erase mode within one slice, and the run ends there without
+// erasing.
+TEST(ProgrammingRun, StopEndsTheWriteCyclesPauseWithinOneSlice) {
+  constexpr std::uint8_t kSwitchesFlashMode = 49;
+  RunRig rig(SetupFor({kSwitchesFlashMode}), {FileFor(kSwitchesFlashMode)});
+  rig.sim.op.answers = {true};  // "Continue ?"
+  testkit::VirtualClockHost& clock = rig.sim.clock;
+  // The waits rest on the port; only a pause rests without it, in the
+  // clock's sleeps. Stop comes at the first message turn of the first pause.
+  std::optional<std::uint64_t> stoppedAt;
+  std::size_t sleepsBefore = 0;
+  std::function<void()> stopInPause = [&] {
+    if (clock.sleeps.size() == sleepsBefore) {
+      clock.At(clock.Now() + 1, stopInPause);
+      return;
+    }
+    stoppedAt = clock.Now();
+    rig.sim.link.control().Stop();
+  };
+  rig.events.onStep = [&](const std::string& step) {
+    if (step != "Erasing") return;
+    sleepsBefore = clock.sleeps.size();
+    clock.At(clock.Now(), stopInPause);
+  };
+  OperatorPrepares(rig);
+  rig.Run();
+
+  ASSERT_TRUE(stoppedAt);
+  EXPECT_LE(clock.Now(), *stoppedAt + RunControl::kSliceMinMs);
+  // The pause did not sleep out its 175 ms.
+  const auto slept =
+      std::accumulate(clock.sleeps.begin() + static_cast<std::ptrdiff_t>(sleepsBefore),
+                      clock.sleeps.end(), std::uint64_t{0});
+  EXPECT_LT(slept, 175u);
+  EXPECT_EQ(rig.ExitCode(), 4);
+  EXPECT_TRUE(rig.WordsOf("Erasing").empty());
+  EXPECT_FALSE(rig.HasLine("Blank checking"));
 }
 
 }  // namespace

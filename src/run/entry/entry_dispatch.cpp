@@ -1,6 +1,7 @@
 #include "run/entry/entry_dispatch.h"
 
 #include <string>
+#include <tuple>
 
 #include "link/gateway_frame.h"
 #include "run/entry/entry_dispatch_steps.h"
@@ -28,7 +29,8 @@ void SendGatewayPrep(Link& link, const ShortStr& body) {
   const auto frame = BuildGatewayFrame(0, body);
   link.ISPsend(ShortStr::FromBytes(frame.data(), frame.size()), 0);
   link.target.deviceType = type;
-  link.host().Sleep(kGatewayPrepPauseMs);
+  // Stop ends the pause; the family entry's first wait sees it.
+  std::ignore = link.Pause(kGatewayPrepPauseMs);
 }
 
 }  // namespace entry_step
