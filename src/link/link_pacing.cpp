@@ -8,7 +8,7 @@ void Link::TimeSlice() {
   // A lost port will answer nothing: the wait ends as if its countdown ran
   // out, also a wait that has none, so that no run hangs on a vanished device.
   // A wait that is already ending (Stop, a time-out) keeps its own reason.
-  if (line_.PortLost() && !control_.Aborted()) control_.RunOut();
+  if (line_.PortLost() && !control_.Aborted()) control_.RunOutForLostPort();
   const std::uint32_t now = host_.TickCount();
   const std::uint32_t elapsed = std::min(now - lastSlice_, RunControl::kSliceMaxMs);
   if (elapsed < RunControl::kSliceMinMs) {

@@ -139,6 +139,7 @@ class WriteCycleRun {
   PassEnd Pass() {
     s_.writeStarted = true;
     link_.control().EnterPhase(RunPhase::kWriting);
+    link_.control().ClearStop();
     c_.window.AllDisable(true);
     c_.window.DisableWindow();
     if (info_.HasOptionBytes()) {

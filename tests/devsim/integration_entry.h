@@ -17,7 +17,7 @@ inline bool EnterIspMode(Link& link, const DeviceEntry& row, bool restartMode,
                          EntryContext context = {}) {
   constexpr std::uint32_t kTestOpenWaitMs = 60000;
   link.target.deviceType = row.code;
-  link.control().ClearForNextRun();
+  link.control().ClearForRun();
   link.line().RSinit(1, 'N');
   context.restartMode = restartMode;
   context.unattended = true;

@@ -75,10 +75,10 @@ struct WindowRig {
   Session session;
   LoadedProgram program;
   ProgramList programs;
-  WindowState window{session, link, ports, programs, clock};
+  WindowState window{programs};
   RunContext run{session, program, programs, loader, link, ports, events, parts.op, window};
   ShellContext shell{run, window};
-  ProgramHandler handler{shell, [this] { Programowanie(run); }};
+  ProgramHandler handler{shell, [this] { return Programowanie(run); }};
   WindowFrontEnd frontEnd{parts, shell, handler, events};
 };
 

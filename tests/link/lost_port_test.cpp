@@ -23,11 +23,14 @@ struct LostPortRig : testkit::LinkRig {
     link.TimeSlice();  // counts a slice now, as in a running tool
   }
 
-  // Ended as a time-out: aborted, the countdown left at 1, not stopped.
+  // Ended as a time-out: aborted, the countdown run out, not stopped, and
+  // the run control knows the port was lost.
   void ExpectTimedOut() const {
     EXPECT_TRUE(link.control().Aborted());
-    EXPECT_EQ(link.control().RemainingMs(), 1u);
+    EXPECT_TRUE(link.control().Armed());
+    EXPECT_EQ(link.control().RemainingMs(), 0u);
     EXPECT_FALSE(link.control().Stopped());
+    EXPECT_TRUE(link.control().PortLost());
   }
 };
 

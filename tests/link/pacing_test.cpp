@@ -40,12 +40,13 @@ TEST(TimeSlice, LongBlockingPauseCostsAtMost180Ms) {
   EXPECT_FALSE(rig.link.control().Aborted());
 }
 
-TEST(TimeSlice, CountdownThatRunsOutStaysAtOneAndAborts) {
+TEST(TimeSlice, CountdownThatRunsOutStaysArmedAndAborts) {
   PacedRig rig;
   rig.link.control().Arm(1200);
   const auto start = rig.clock.Now();
   while (!rig.link.control().Aborted()) rig.link.TimeSlice();
-  EXPECT_EQ(rig.link.control().RemainingMs(), 1u);
+  EXPECT_EQ(rig.link.control().RemainingMs(), 0u);
+  EXPECT_TRUE(rig.link.control().Armed());
   EXPECT_FALSE(rig.link.control().Stopped());
   EXPECT_NEAR(static_cast<double>(rig.clock.Now() - start), 1200, 60);
 }

@@ -380,7 +380,7 @@ TEST(ISPquiet, LineThatNeverFallsQuietIsBoundedUnattended) {
     if (unattended) {
       EXPECT_GE(rig.clock.Now() - start, kBoundMs);
       EXPECT_LT(rig.clock.Now() - start, 50000u);
-      EXPECT_NE(rig.link.control().RemainingMs(), 0u) << "a wait that ran out";
+      EXPECT_TRUE(rig.link.control().Armed()) << "a wait that ran out";
       ASSERT_TRUE(rig.link.boundReached);
       EXPECT_EQ(rig.link.boundReached->count, kBoundMs);
     } else {

@@ -57,8 +57,8 @@ TEST_P(EveryType, OlderProgramIsReplacedThenFoundTheSame) {
   rig.Run();
 
   EXPECT_EQ(rig.ExitCode(), 6);
-  EXPECT_TRUE(rig.session.contactFlag);
-  EXPECT_TRUE(rig.session.quitWhenDone);
+  EXPECT_TRUE(rig.outcome.loaderReached);
+  EXPECT_EQ(rig.outcome.why, RunEnd::kCompleted);
   // Types 6 and 57 carry four random bytes at the end of block 127.
   Bytes written = newer;
   if (code == 6 || code == 57) {
