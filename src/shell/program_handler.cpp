@@ -78,8 +78,9 @@ void ProgramHandler::IprogramClick() {
     }
   } while (!LoopEnds(outcome));
   // The programs ran out before one reached the device.
-  if (outcome.why == RunEnd::kNoSuchProgram) session.exitCode = ExitCode::kNothingWritten;
-  const ExitCode exitCode = session.exitCode;
+  const ExitCode exitCode =
+      outcome.why == RunEnd::kNoSuchProgram ? ExitCode::kNothingWritten : outcome.exitCode;
+  session.exitCode = exitCode;
 
   link.line().RSdone();
   if (unanswered) shell_.run.events.Outcome(Verdict::kNone, "?");
