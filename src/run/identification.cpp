@@ -72,10 +72,10 @@ class Identification {
     packageLang_ = c_.program.progLang;
     if (!RaiseFirstSpeed() || !ReadLoaderVersion()) return Decision::kEndRun;
     if (!oldLoader_ && (!CheckExchange() || !FamilyCRegisters())) return Decision::kEndRun;
-    link_.Clock24 = true;
+    link_.SetClock24(true);
     if (!ReadDescription()) return Decision::kEndRun;
     ShowVersions();
-    if (c_.program.is24MHz == s_.devIs24MHz) link_.Clock24 = c_.program.is24MHz;
+    if (c_.program.is24MHz == s_.devIs24MHz) link_.SetClock24(c_.program.is24MHz);
 
     if (Conflict() || Downgrade()) return Decision::kEndSequence;
     if (!SpeedIncrease()) return Decision::kEndRun;
@@ -363,8 +363,7 @@ class Identification {
         c_.session.exitCode = ExitCode::kNotCompleted;
         return Decision::kEndSequence;
     }
-    link_.target.deviceType = c_.program.devType;
-    link_.target.imageClass = c_.program.imageClass;
+    link_.Retarget({c_.program.devType, c_.program.imageClass});
     ShowVersions();
     s_.moduleUpdate = true;
     return std::nullopt;

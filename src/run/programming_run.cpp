@@ -41,9 +41,7 @@ class ProgrammingRun {
   RunOutcome Run() {
     c_.window.AllDisable(session_.autoMode);
     link_.control().EnterPhase(RunPhase::kBeforeWriting);
-    link_.bounds = {c_.limits.retryAnswers, c_.limits.quietWaitMs};
-    link_.unattended = session_.autoMode || session_.nobodyAnswers;
-    link_.boundReached.reset();
+    link_.ClearBound();
     int optionRestarts = 0;
     for (;;) {
       state_.moduleUpdate = false;
@@ -78,7 +76,7 @@ class ProgrammingRun {
     if (end_ == RunEnd::kChoiceCancelled) return end_;
     if (control.Stopped()) return RunEnd::kStopped;
     if (control.Armed()) return control.PortLost() ? RunEnd::kPortLost : RunEnd::kWaitRanOut;
-    if (link_.boundReached) return RunEnd::kBound;
+    if (link_.BoundReached()) return RunEnd::kBound;
     return end_;
   }
 
@@ -207,7 +205,6 @@ class ProgrammingRun {
     const bool offerDirect = TestMode() && loaded != nullptr && loaded->directWiringAllowed;
     if (!ChoosePort(offerDirect)) return PassEnd::kEnd;
     if (!offerDirect) session_.portOptions.direct = false;
-    link_.directConnection = session_.portOptions.direct;
     events_.PortInUse(link_.line().ChosenPort().str());
 
     state_.restartMode =
@@ -219,8 +216,13 @@ class ProgrammingRun {
     if (session_.chosenProg != 0) c_.program.progIndex = session_.chosenProg;
     c_.loader.OpenFile(c_.program, "", 0);
     if (c_.program.progIndex == 0) return EndsAs(RunEnd::kNoSuchProgram);
-    link_.target.deviceType = c_.program.devType;
-    link_.target.imageClass = c_.program.imageClass;
+    link_.SetPass({
+        .target = {c_.program.devType, c_.program.imageClass},
+        .directConnection = session_.portOptions.direct,
+        .clock24 = false,
+        .unattended = session_.autoMode || session_.nobodyAnswers,
+        .bounds = {c_.limits.retryAnswers, c_.limits.quietWaitMs},
+    });
     if (c_.program.progFile.empty() || c_.program.devType == 0) {
       session_.exitCode = ExitCode::kNoProgram;
       EndApplicationIfAutoQuit();
@@ -306,7 +308,7 @@ RunOutcome Programowanie(RunContext& context) {
   RunControl& control = context.link.control();
   control.ClearForRun();
   const RunOutcome outcome = ProgrammingRun(context).Run();
-  if (const auto& bound = context.link.boundReached) {
+  if (const auto& bound = context.link.BoundReached()) {
     ShowBound(context.events, bound->count, bound->one, bound->many);
   }
   control.EnterPhase(RunPhase::kIdle);

@@ -103,7 +103,7 @@ class WriteCycleRun {
         const bool unattended = link_.Unattended();
         if (!yes || unattended) {
           if (unattended) {
-            link_.boundReached = {static_cast<std::uint32_t>(passes), "write pass", "write passes"};
+            link_.NoteBound({static_cast<std::uint32_t>(passes), "write pass", "write passes"});
           }
           link_.control().Stop();
           return WriteEnd::kEndRun;

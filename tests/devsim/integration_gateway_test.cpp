@@ -8,6 +8,7 @@
 #include "devsim/integration_entry.h"
 #include "devsim/integration_rig.h"
 #include "package/device_entry_table.h"
+#include "testkit/link_pass.h"
 #include "tool_side.h"
 
 namespace isp::devsim::integration {
@@ -101,7 +102,7 @@ TEST(IntegrationGateway, OnlySoundFramesOfTheDevicesChannelAreAnswered) {
     DeviceSetup setup = SetupFor(94, ImageClass::kC8);
     setup.app.directConnection = c.direct;
     SimulatedRig rig(setup);
-    rig.link.directConnection = c.direct;
+    testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.directConnection = c.direct; });
     rig.port.PowerCycle();
     ASSERT_TRUE(EnterIspMode(rig.link, *FindDeviceEntry(94), true));
     rig.link.RSclear(50);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "loader_side.h"
+#include "testkit/link_pass.h"
 #include "testkit/link_rig.h"
 
 namespace isp {
@@ -18,7 +19,7 @@ constexpr std::uint64_t kVanishAt = kStart + 100;
 
 struct LostPortRig : testkit::LinkRig {
   LostPortRig() {
-    link.target = {1, ImageClass::kA32};
+    testkit::ChangePass(link, [&](LinkSettings& pass) { pass.target = {1, ImageClass::kA32}; });
     clock.AdvanceTo(kStart);
     link.TimeSlice();  // counts a slice now, as in a running tool
   }

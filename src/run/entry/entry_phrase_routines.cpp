@@ -82,7 +82,7 @@ WaitEnd ISPentryTable(Link& link, const EntryOptions& options, EntryState& state
     link.RSclear(100);
     state.entryWord = attempt.Word();
     link.ISPwake();
-    if (IsGatewayDevice(link.target.deviceType) &&
+    if (IsGatewayDevice(link.Target().deviceType) &&
         link.Pause(kTableGatewayPauseMs) == WaitEnd::kAborted) {
       return WaitEnd::kAborted;
     }
