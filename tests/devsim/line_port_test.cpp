@@ -8,6 +8,7 @@
 
 #include "common/protocol_constants.h"
 #include "devices/device_entry_table.h"
+#include "devsim/app/app_options.h"
 #include "devsim/line/simulated_line.h"
 #include "testkit/virtual_clock_host.h"
 
@@ -171,7 +172,7 @@ TEST(LinePort, UsbModuleLeavesThePortForAWhile) {
     bench.clock.Sleep(1);
     if (!bench.port.ListPorts().empty()) backAt = bench.clock.Now();
   }
-  EXPECT_EQ(backAt - goneAt, 1500u);
+  EXPECT_EQ(backAt - goneAt, AppOptions{}.usbAbsentMs) << "as long as a module's absence";
   EXPECT_TRUE(bench.port.Open("COM1", 115200, Parity::kNone));
   EXPECT_EQ(bench.device.Loader().AcceptedCommands(), 0);
 }
