@@ -33,7 +33,9 @@ int RunConsoleUpdater(const UpdaterInputs& inputs) {
   const EndSignalWatch endSignals = WatchEndSignals(
       line, [&updater] { ConsoleEndRequest(updater.shell, updater.handler, std::cerr); });
   // A question waiting on the terminal does not turn that loop: the signal
-  // interrupts its read, and the request is taken there.
+  // ends its read (or the next one, when it came just before), and the
+  // request is taken there.
+  EndQuestionsOnEndSignal();
   op.SetOnInterruptedRead([&updater] {
     if (TakeEndSignal()) ConsoleEndRequest(updater.shell, updater.handler, std::cerr);
   });

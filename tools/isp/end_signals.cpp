@@ -19,6 +19,11 @@ volatile std::sig_atomic_t endSignalled = 0;
 // read end wakes: -1 until CatchEndSignals made it.
 int wakeRead = -1;
 int wakeWrite = -1;
+// An open /dev/null that the handler puts in place of standard input: a
+// signal that came just before a question's read began would not interrupt
+// it, and the read would wait for a line that nobody types. -1 until
+// EndQuestionsOnEndSignal opened it.
+int emptyInput = -1;
 
 void OpenWakePipe() {
   int ends[2] = {-1, -1};
@@ -36,13 +41,14 @@ void EmptyWakePipe() {
 
 extern "C" void OnEndSignal(int) {
   endSignalled = 1;
+  const int saved = errno;
+  if (emptyInput >= 0) static_cast<void>(::dup2(emptyInput, STDIN_FILENO));
   if (wakeWrite >= 0) {
-    const int saved = errno;
     const char wake = 1;
     // A full pipe already wakes the loop; the byte may be dropped then.
     static_cast<void>(::write(wakeWrite, &wake, 1));
-    errno = saved;
   }
+  errno = saved;
 }
 
 }  // namespace
@@ -59,6 +65,10 @@ void CatchEndSignals() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void EndQuestionsOnEndSignal() {
+  if (emptyInput < 0) emptyInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 bool TakeEndSignal() {

@@ -15,6 +15,10 @@ class UpdaterLine;
 // Windows they are the console's Ctrl+C, Ctrl+Break, the console closed, the
 // user logging off and the system shutting down.
 void CatchEndSignals();
+// Once the program is asked to end, a question on the console reads the end
+// of its input at once, whether its read had begun or not: from then on
+// nobody is asked. Called by the console before its first question.
+void EndQuestionsOnEndSignal();
 // True once for every such request since the last call.
 bool TakeEndSignal();
 // Calls `onSignal` in the loop that the updater's waits turn (the

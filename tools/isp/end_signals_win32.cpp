@@ -36,6 +36,10 @@ void CatchEndSignals() {
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
+void EndQuestionsOnEndSignal() {
+  // The console's read of a question is left as it is here.
+}
+
 bool TakeEndSignal() {
   return endRequested.exchange(false);
 }
