@@ -239,10 +239,10 @@ int main(int argc, char** argv) {
   isp::Session session;
   isp::LoadedProgram program;
   isp::ProgramList programs;
-  isp::WindowState window(session, link, ports, programs, host);
+  isp::WindowState window(programs);
   isp::RunContext run{session, program, programs, loader, link, ports, events, parts.op, window};
   isp::ShellContext shell{run, window};
-  isp::ProgramHandler handler(shell, [] {});
+  isp::ProgramHandler handler(shell, [] { return isp::RunOutcome{}; });
   events.Add(parts.panel);
   isp::WindowPresenter presenter(parts.window, parts.op, shell, handler);
   parts.window.SetInput(&presenter);

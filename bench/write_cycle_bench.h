@@ -127,7 +127,7 @@ class UpdaterRun {
   StampedSteps events_;
   Link link_;
   PortList ports_;
-  runtest::RecordingWindow window_{link_};
+  runtest::RecordingWindow window_;
   Session session_;
   LoadedProgram program_;
   ProgramList programs_;

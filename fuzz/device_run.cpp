@@ -112,17 +112,12 @@ class RunOperator final : public testkit::ScriptedOperator {
   }
 };
 
-// The window as a run sees it: disabling it clears the link's flags, as the
-// window-state model does.
+// The window as a run sees it: nothing to show.
 class QuietWindow final : public RunWindow {
  public:
-  explicit QuietWindow(Link& link) : link_(link) {}
-  void AllDisable(bool) override { link_.control().ClearForNextRun(); }
+  void AllDisable(bool) override {}
   void DisableWindow() override {}
   void ShowTaskbarButton() override {}
-
- private:
-  Link& link_;
 };
 
 // Presses Stop once the device has been silent long enough, unless the
@@ -208,7 +203,7 @@ ExitCode RunAgainstDevice(SerialPort& port, testkit::VirtualClockHost& clock,
   PackageLoader loader(settings, updaters.For(choice.deviceType), resources, op);
   PortList ports{line, clock};
   testkit::RecordingEvents events;
-  QuietWindow window{link};
+  QuietWindow window;
   Session session;
   session.autoMode = choice.autoMode;
   session.autoQuit = choice.autoQuit;

@@ -66,8 +66,8 @@ bool Recover(Link& link) {
 
 ComparisonResult Compare_uP(Link& link, StatusLines& status, std::span<const std::uint8_t> image,
                             const ComparisonRequest& request) {
-  const ImageClassInfo& info = ClassInfo(link.target.imageClass);
-  const DeviceEntry* row = FindDeviceEntry(link.target.deviceType);
+  const ImageClassInfo& info = ClassInfo(link.Target().imageClass);
+  const DeviceEntry* row = FindDeviceEntry(link.Target().deviceType);
   // A loader may verify a written block with a request of its own.
   const std::uint8_t letter = request.verify && row != nullptr && row->verifyLetter != 0
                                   ? row->verifyLetter

@@ -40,7 +40,7 @@ struct ComparisonRequest {
 };
 
 // Compares the program area of `image` (the loaded program, of the class and
-// device type of link.target) with the device. Every pass opens a status line
+// device type of the link's target) with the device. Every pass opens a status line
 // with the title and shows the progress on it; the caller puts the verdict
 // at its end. After the first difference three more blocks are compared and
 // the rest skipped. A block whose reply is missing, short or malformed is

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "common/short_string.h"
-#include "link/link_target.h"
+#include "link/link_settings.h"
 #include "link/progress_sink.h"
 #include "link/receive_path.h"
 #include "link/run_control.h"
@@ -24,7 +25,7 @@ namespace isp {
 // the status panel through their interfaces; it lives as long as the tool.
 //
 // Wiring: SerialLine line(port, host); Link link(line, host, operator, panel);
-// then set `link.target` whenever a program is loaded.
+// then SetPass at every pass of a run, once its program is loaded.
 class Link {
  public:
   Link(SerialLine& line, Host& host, Operator& op, ProgressSink& progress)
@@ -32,32 +33,19 @@ class Link {
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
 
-  // The loaded program as the link sees it.
-  LinkTarget target;
-  // "&Direct connection" of the port dialog: gateway devices are then talked
-  // to without the gateway frame.
-  bool directConnection = false;
-
-  // The device runs at 24 MHz; doubles the count of ISPtiming.
-  bool Clock24 = false;
+  // --- the settings of the pass (see LinkSettings) ---
+  void SetPass(const LinkSettings& settings) { settings_ = settings; }
+  const LinkSettings& Settings() const { return settings_; }
+  const LinkTarget& Target() const { return settings_.target; }
+  // What a pass learns on its way: the program the ISP-module update loads,
+  // and the clock rate the device reports.
+  void Retarget(const LinkTarget& target) { settings_.target = target; }
+  void SetClock24(bool on) { settings_.clock24 = on; }
+  // Nobody answers: the pass is unattended, or the program is ending.
+  bool Unattended() const { return settings_.unattended || control_.EndRequested(); }
 
   TransmitCipher cipher;
 
-  // Where nobody answers (an automatic run, the answering policy of --yes),
-  // the answers to "Error - try again ?" come from a policy and a line may
-  // never fall quiet: these bound what would otherwise repeat for ever.
-  struct UnattendedBounds {
-    // Yes answers to the retry question within one command; the next
-    // failure ends the command as a No would.
-    int retryAnswers = 3;
-    // The longest ISPquiet waits for its second of silence.
-    std::uint32_t quietWaitMs = 30000;
-  };
-  UnattendedBounds bounds;
-  // Nobody answers this run's questions: the bounds apply. Unset, an
-  // operator decides, until the program is asked to end (see RunControl).
-  bool unattended = false;
-  bool Unattended() const { return unattended || control_.EndRequested(); }
   // The bound that ended a command or a wait, for the run to report: how
   // many of what (named for one and for many). None while no bound was reached.
   struct ReachedBound {
@@ -65,10 +53,12 @@ class Link {
     std::string one;
     std::string many;
   };
-  std::optional<ReachedBound> boundReached;
+  const std::optional<ReachedBound>& BoundReached() const { return boundReached_; }
+  void NoteBound(ReachedBound bound) { boundReached_ = std::move(bound); }
+  void ClearBound() { boundReached_.reset(); }
 
   // For the routines built on the link (entry, comparison, run), which also
-  // open and close the port and sleep.
+  // open and close the port; they pause only through the link.
   SerialLine& line() { return line_; }
   Host& host() { return host_; }
   // Stopping and waiting: the countdown, the abort, the stop, the run's phase.
@@ -88,12 +78,24 @@ class Link {
   // wait for the reply.
   void ISPcommand(const ShortStr& cmd);
 
-  // --- pacing ---
+  // --- pacing: the one wait ---
+  // Every wait and pause of a run is made of the steps below, so that Stop
+  // and an end signal end any of them within one slice, and nothing else
+  // lets the window work during a run.
+  //
   // One pacing step: counts the countdown down in slices of 50 to 180 ms
   // (running it out at 0); between slices it lets the window work and blocks
   // on the port for a few ms. While the port is lost (see SerialLine) every
   // step runs the countdown out at once.
   void TimeSlice();
+  // A pause of `ms` in which the window works; bytes that come stay for the
+  // next read. Aborted, and ended early, when the run is aborted. The
+  // countdown is not touched: the next pacing step counts at most a slice.
+  WaitEnd Pause(std::uint32_t ms);
+  // Discards received bytes for `ms` while the window works; reads at least
+  // once, so RSclear(0) discards at most one byte. Ends early when the run is
+  // aborted, which the step after it sees.
+  void RSclear(std::uint16_t ms);
   // The one shape of a timed wait: arms the countdown with `ms` (0: untimed),
   // then repeats the pacing step and `done` until `done` holds, the run is
   // aborted or less than `floorMs` is left of the countdown. A wait that
@@ -156,10 +158,21 @@ class Link {
   // `heard` for the retry question.
   WaitEnd AwaitAcknowledge(std::uint32_t waitMs, bool showProgress, std::string& heard);
 
+  // What ends the rest between two looks at a wait: a byte on the port (and
+  // a message), only a message, or nothing (the window's turn alone).
+  enum class Wake : std::uint8_t { kOnInput, kOnMessage, kAtOnce };
+  // A pause on a deadline rather than the countdown; kOnInput discards the
+  // bytes that come.
+  WaitEnd PauseFor(std::uint32_t ms, Wake wake);
+  // Lets the window work, then sleeps for at most `ms` until `wake`.
+  void Rest(std::uint32_t ms, Wake wake);
+
   SerialLine& line_;
   Host& host_;
   Operator& operator_;
   ProgressSink& progress_;
+  LinkSettings settings_;
+  std::optional<ReachedBound> boundReached_;
   ReceivePath receive_;
   RunControl control_;
   std::uint32_t lastSlice_ = 0;

@@ -45,7 +45,7 @@ WaitEnd Link::ISPexec(const ShortStr& cmd, bool longWait) {
   for (int answers = 0;; ++answers) {
     std::string errorText = "Errors:";
     if (SendCycle(cmd, longWait, errorText) == WaitEnd::kDone) return WaitEnd::kDone;
-    const bool outOfAnswers = Unattended() && answers >= bounds.retryAnswers;
+    const bool outOfAnswers = Unattended() && answers >= settings_.bounds.retryAnswers;
     // Asked also when Stop ended the attempts; the answer then only decides
     // whether the run counts as stopped. Once the program is ending nobody
     // is asked: the answer is Yes until the bound, so that a run that must
@@ -54,11 +54,11 @@ WaitEnd Link::ISPexec(const ShortStr& cmd, bool longWait) {
     if (outOfAnswers) {
       // A failure the run reports by its bound, not a stop by the operator,
       // and no time-out either.
-      boundReached = {static_cast<std::uint32_t>(answers), kRetryAnswerBound, kRetryAnswersBound};
+      NoteBound({static_cast<std::uint32_t>(answers), kRetryAnswerBound, kRetryAnswersBound});
       control_.Disarm();
       control_.Abort();
     } else if (!control_.EndRequested() &&
-               !operator_.AskUser(RetryQuestion(target.imageClass, errorText),
+               !operator_.AskUser(RetryQuestion(settings_.target.imageClass, errorText),
                                   AskKind::kConfirmation) &&
                !control_.EndRequested()) {
       control_.Stop();
@@ -71,7 +71,7 @@ WaitEnd Link::ISPexec(const ShortStr& cmd, bool longWait) {
 }
 
 WaitEnd Link::SendCycle(const ShortStr& cmd, bool longWait, std::string& errorText) {
-  const ImageClassInfo& info = ClassInfo(target.imageClass);
+  const ImageClassInfo& info = ClassInfo(settings_.target.imageClass);
   const std::uint32_t waitMs = longWait ? info.longWaitMs : info.shortWaitMs;
   const bool showProgress = longWait && info.longWaitShowsProgress;
   for (int attempt = 0; attempt < kExecAttempts; ++attempt) {
@@ -116,10 +116,11 @@ WaitEnd Link::ISPresync() {
   int attempts = 0;
   do {
     cipher.on = false;
-    for (int i = 0; i < kResyncPreambles; ++i) {
+    for (int i = 0; i < kResyncPreambles && end != WaitEnd::kAborted; ++i) {
       ISPsend(preamble, 0);
-      if (IsGatewayDevice(target.deviceType)) host_.Sleep(kGatewaySettleMs);
+      if (IsGatewayDevice(settings_.target.deviceType)) end = Pause(kGatewaySettleMs);
     }
+    if (end == WaitEnd::kAborted) break;
     // Each attempt announces a further advanced state, in the clear.
     cipher.state += protocol::kResyncAdvance;
     ISPcommand({protocol::kResyncCommand, cipher.StateByte(0), cipher.StateByte(1),
@@ -133,9 +134,9 @@ WaitEnd Link::ISPresync() {
 }
 
 WaitEnd Link::ISPtiming(std::uint16_t count) {
-  const TimingForm form = ClassInfo(target.imageClass).timing;
+  const TimingForm form = ClassInfo(settings_.target.imageClass).timing;
   if (form == TimingForm::kNone) return WaitEnd::kDone;
-  if (Clock24) count = static_cast<std::uint16_t>(count * 2);
+  if (settings_.clock24) count = static_cast<std::uint16_t>(count * 2);
   if (form == TimingForm::kFixed) return ISPexec(kTimingFixedCommand, false);
   const auto word = static_cast<std::uint16_t>(0x10000 - count);  // counts up to the wrap
   return ISPexec({kTimingCountdownCommand, static_cast<std::uint8_t>(word),
@@ -148,8 +149,9 @@ WaitEnd Link::ISPquiet() {
   const WaitEnd end = WaitUntil(kQuietMs, [&] {
     std::uint8_t discarded = 0;
     if (ISPread(discarded)) control_.Arm(kQuietMs);
-    if (Unattended() && host_.TickCount() - start >= bounds.quietWaitMs) {
-      boundReached = {bounds.quietWaitMs, kQuietWaitBound, kQuietWaitBound};
+    const std::uint32_t boundMs = settings_.bounds.quietWaitMs;
+    if (Unattended() && host_.TickCount() - start >= boundMs) {
+      NoteBound({boundMs, kQuietWaitBound, kQuietWaitBound});
       control_.RunOut();
     }
     return false;

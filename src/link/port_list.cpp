@@ -5,8 +5,8 @@
 namespace isp {
 
 namespace {
-constexpr int kPauseTurns = 3;
-constexpr std::uint32_t kPauseSleepMs = 8;
+// A port just opened or closed is given a moment before the next one.
+constexpr std::uint32_t kPauseMs = 24;
 }  // namespace
 
 void PortList::KWinit() {
@@ -61,11 +61,12 @@ const ShortStr& PortList::PortName(int index) const {
   return index == 0 ? line_.ChosenPort() : names_.at(index - 1);
 }
 
-// Keeps the window responsive between port operations.
+// The scan is no run: nothing stops it, and the window works while it rests.
 void PortList::Pause() {
-  for (int i = 0; i < kPauseTurns; ++i) {
+  const std::uint32_t start = host_.TickCount();
+  for (std::uint32_t elapsed = 0; elapsed < kPauseMs; elapsed = host_.TickCount() - start) {
     host_.ProcessMessages();
-    host_.Sleep(kPauseSleepMs);
+    host_.WaitForInput(nullptr, kPauseMs - elapsed);
   }
   host_.ProcessMessages();
 }

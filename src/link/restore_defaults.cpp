@@ -35,9 +35,9 @@ bool Probe(Link& link) {
   int attempt = 0;
   do {
     link.line().RSinit(kProbeDivisors[attempt % kProbeDivisors.size()], 'N');
-    link.line().RSclear(100);
+    link.RSclear(100);
     link.ISPsend(ShortStr(entry::kServiceProbeRequest), 0);
-    link.line().RSclear(0);
+    link.RSclear(0);
     const WaitEnd end = AwaitServiceLine(link, kProbeReplyMs, [](std::string_view line) {
       return line == entry::kServiceProbeReply;
     });
@@ -52,7 +52,7 @@ bool Restore(Link& link) {
   do {
     link.TimeSlice();
     link.ISPsend(ShortStr(entry::kServiceRestoreCommand), 0);
-    link.line().RSclear(0);
+    link.RSclear(0);
     const WaitEnd end = AwaitServiceLine(link, kRestoreReplyMs, [](std::string_view line) {
       return line.starts_with(entry::kServiceRestoreReplyPrefix) && line.ends_with("\r\n");
     });

@@ -2,33 +2,33 @@
 
 namespace isp {
 
-namespace {
-
-// What a countdown that ran out is left at: armed, and under every floor.
-constexpr std::uint32_t kRanOutMs = 1;
-
-}  // namespace
-
 void RunControl::CountDown(std::uint32_t elapsedMs) {
-  if (countdownMs_ == 0) return;
+  if (!armed_) return;
   countdownMs_ = elapsedMs >= countdownMs_ ? 0 : countdownMs_ - elapsedMs;
   if (countdownMs_ == 0) RunOut();
 }
 
 void RunControl::RunOut() {
-  countdownMs_ = kRanOutMs;
+  armed_ = true;
+  countdownMs_ = 0;
   aborted_ = true;
 }
 
 void RunControl::Stop() {
-  countdownMs_ = 0;
+  Disarm();
   aborted_ = true;
   stopped_ = true;
 }
 
-void RunControl::ClearForNextRun() {
+void RunControl::ClearStop() {
   aborted_ = false;
   stopped_ = false;
+}
+
+void RunControl::ClearForRun() {
+  Disarm();
+  ClearStop();
+  portLost_ = false;
 }
 
 bool RunControl::RunMustFinish() const {

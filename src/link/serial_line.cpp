@@ -71,20 +71,6 @@ void SerialLine::RSflush() {
   txCount_ = 0;
 }
 
-void SerialLine::RSclear(std::uint16_t ms) {
-  // The elapsed time is taken from the low 16 bits of the tick count, so it
-  // stays right when they wrap during the wait.
-  const auto start = static_cast<std::uint16_t>(host_.TickCount());
-  for (;;) {
-    std::uint8_t discarded = 0;
-    const bool took = RSread(discarded);
-    if (!took) host_.ProcessMessages();
-    const auto elapsed = static_cast<std::uint16_t>(host_.TickCount() - start);
-    if (elapsed >= ms) return;
-    if (!took) AwaitInput(ms - elapsed);
-  }
-}
-
 bool SerialLine::RSgetCTS() {
   return IsOpen() && port_.Cts();
 }

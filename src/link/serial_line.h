@@ -13,9 +13,10 @@
 namespace isp {
 
 // The byte operations over the one serial port of the tool: open at a line
-// speed, queue and write bytes, poll received bytes one at a time, discard
-// input for a while, drive the modem lines. Every operation does nothing when
-// no port is open, so a run that was stopped cannot fail on a late write.
+// speed, queue and write bytes, poll received bytes one at a time, drive the
+// modem lines. (Discarding input for a while is a wait: the link's RSclear.)
+// Every operation does nothing when no port is open, so a run that was
+// stopped cannot fail on a late write.
 //
 // A port whose device goes away while open (a USB adapter pulled) is lost:
 // its writes do not go out and it hears nothing. The line remembers that
@@ -64,10 +65,6 @@ class SerialLine {
     RSadd(s);
     RSflush();
   }
-  // Discards received bytes for `ms` milliseconds while the window stays
-  // responsive. Runs at least once, so RSclear(0) discards at most one byte.
-  void RSclear(std::uint16_t ms);
-
   bool RSgetCTS();
   void RSsetDTR() { SetLine(&SerialPort::SetDtr, true); }
   void RSclrDTR() { SetLine(&SerialPort::SetDtr, false); }

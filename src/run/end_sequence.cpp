@@ -69,7 +69,6 @@ EndSequenceEnd EndSequence(RunContext& c, RunState& s) {
 
   if (session.exitCode != ExitCode::kSame && s.verified) session.exitCode = ExitCode::kWritten;
   link.control().Disarm();
-  if (session.autoMode) session.quitWhenDone = true;
   return EndSequenceEnd::kDone;
 }
 

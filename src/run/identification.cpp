@@ -72,10 +72,10 @@ class Identification {
     packageLang_ = c_.program.progLang;
     if (!RaiseFirstSpeed() || !ReadLoaderVersion()) return Decision::kEndRun;
     if (!oldLoader_ && (!CheckExchange() || !FamilyCRegisters())) return Decision::kEndRun;
-    link_.Clock24 = true;
+    link_.SetClock24(true);
     if (!ReadDescription()) return Decision::kEndRun;
     ShowVersions();
-    if (c_.program.is24MHz == s_.devIs24MHz) link_.Clock24 = c_.program.is24MHz;
+    if (c_.program.is24MHz == s_.devIs24MHz) link_.SetClock24(c_.program.is24MHz);
 
     if (Conflict() || Downgrade()) return Decision::kEndSequence;
     if (!SpeedIncrease()) return Decision::kEndRun;
@@ -112,7 +112,7 @@ class Identification {
     events_.StepBegun(StepKind::kSpeedIncrease, std::string(step.line));
     if (!Exec(CommandOf(step.command))) return false;
     link_.line().RSinit(step.divisor, 'N');
-    link_.line().RSclear(0);
+    link_.RSclear(0);
     // Stop may come while the line is cleared, which lets the window work.
     if (link_.control().Aborted()) return false;
     ShowOk(events_);
@@ -361,8 +361,7 @@ class Identification {
         c_.session.exitCode = ExitCode::kNotCompleted;
         return Decision::kEndSequence;
     }
-    link_.target.deviceType = c_.program.devType;
-    link_.target.imageClass = c_.program.imageClass;
+    link_.Retarget({c_.program.devType, c_.program.imageClass});
     ShowVersions();
     s_.moduleUpdate = true;
     return std::nullopt;

@@ -38,19 +38,16 @@ class ProgrammingRun {
   explicit ProgrammingRun(RunContext& context)
       : c_(context), session_(context.session), link_(context.link), events_(context.events) {}
 
-  void Run() {
+  RunOutcome Run() {
     c_.window.AllDisable(session_.autoMode);
     link_.control().EnterPhase(RunPhase::kBeforeWriting);
-    session_.contactFlag = false;
-    link_.bounds = {c_.limits.retryAnswers, c_.limits.quietWaitMs};
-    link_.unattended = session_.autoMode || session_.nobodyAnswers;
-    link_.boundReached.reset();
+    link_.ClearBound();
     int optionRestarts = 0;
     for (;;) {
       state_.moduleUpdate = false;
       switch (Pass()) {
         case PassEnd::kEnd:
-          return;
+          return Outcome();
         case PassEnd::kModuleUpdateWritten:
           // The program follows the update in the same run, which has
           // begun writing: Stop stays inactive.
@@ -59,7 +56,8 @@ class ProgrammingRun {
         case PassEnd::kOptionsNeedRestart:
           if (++optionRestarts > kMaxRunRestarts) {
             ShowBound(events_, kMaxRunRestarts, "restart of the run", "restarts of the run");
-            return;
+            end_ = RunEnd::kBound;
+            return Outcome();
           }
           break;
       }
@@ -67,6 +65,21 @@ class ProgrammingRun {
   }
 
  private:
+  RunOutcome Outcome() const {
+    return {session_.exitCode, state_.loaderReached, WhyItEnded(), session_.chosenProg != 0};
+  }
+
+  // What the run control holds at the end says more than the step that
+  // ended: a stop, a wait that ran out, a bound.
+  RunEnd WhyItEnded() const {
+    const RunControl& control = link_.control();
+    if (end_ == RunEnd::kChoiceCancelled) return end_;
+    if (control.Stopped()) return RunEnd::kStopped;
+    if (control.Armed()) return control.PortLost() ? RunEnd::kPortLost : RunEnd::kWaitRanOut;
+    if (link_.BoundReached()) return RunEnd::kBound;
+    return end_;
+  }
+
   bool TestMode() const { return TestModeOn(c_.SettingsInForce()); }
 
   const DeviceEntry* Row() const { return FindDeviceEntry(c_.program.devType); }
@@ -99,7 +112,7 @@ class ProgrammingRun {
       }
     }
     if (line.ChosenPort().empty()) {
-      link_.control().MarkStopped();
+      end_ = RunEnd::kChoiceCancelled;
       return false;
     }
     return true;
@@ -143,7 +156,6 @@ class ProgrammingRun {
 
   // A fresh cipher state, and the random tail of the types that have one.
   void Prepare() {
-    session_.quitWhenDone = false;
     state_.writeStarted = false;
     state_.verified = false;
     Host& host = link_.host();
@@ -193,7 +205,6 @@ class ProgrammingRun {
     const bool offerDirect = TestMode() && loaded != nullptr && loaded->directWiringAllowed;
     if (!ChoosePort(offerDirect)) return PassEnd::kEnd;
     if (!offerDirect) session_.portOptions.direct = false;
-    link_.directConnection = session_.portOptions.direct;
     events_.PortInUse(link_.line().ChosenPort().str());
 
     state_.restartMode =
@@ -204,13 +215,18 @@ class ProgrammingRun {
     if (!ChooseProgram()) return Cancelled();
     if (session_.chosenProg != 0) c_.program.progIndex = session_.chosenProg;
     c_.loader.OpenFile(c_.program, "", 0);
-    if (c_.program.progIndex == 0) return PassEnd::kEnd;
-    link_.target.deviceType = c_.program.devType;
-    link_.target.imageClass = c_.program.imageClass;
+    if (c_.program.progIndex == 0) return EndsAs(RunEnd::kNoSuchProgram);
+    link_.SetPass({
+        .target = {c_.program.devType, c_.program.imageClass},
+        .directConnection = session_.portOptions.direct,
+        .clock24 = false,
+        .unattended = session_.autoMode || session_.nobodyAnswers,
+        .bounds = {c_.limits.retryAnswers, c_.limits.quietWaitMs},
+    });
     if (c_.program.progFile.empty() || c_.program.devType == 0) {
       session_.exitCode = ExitCode::kNoProgram;
       EndApplicationIfAutoQuit();
-      return PassEnd::kEnd;
+      return EndsAs(RunEnd::kNoUsableProgram);
     }
 
     Prepare();
@@ -222,7 +238,7 @@ class ProgrammingRun {
     if (!link_.line().RSinit(1, 'N')) {
       session_.exitCode = ExitCode::kPortFailed;
       EndApplicationIfAutoQuit();
-      return PassEnd::kEnd;
+      return EndsAs(RunEnd::kPortNotOpened);
     }
     ShowInstruction();
     session_.exitCode = ExitCode::kNothingWritten;
@@ -237,7 +253,7 @@ class ProgrammingRun {
     if (entered.outcome == EntryOutcome::kFailed) EndApplicationIfAutoQuit();
     if (!entered.Contact()) return PassEnd::kEnd;
     state_.entry = entered.state;
-    session_.contactFlag = true;
+    state_.loaderReached = true;
 
     switch (IdentifyAndDecide(c_, state_)) {
       case Decision::kEndRun:
@@ -258,14 +274,23 @@ class ProgrammingRun {
     return PassEnd::kEnd;
   }
 
-  PassEnd Cancelled() {
-    link_.control().MarkStopped();
+  PassEnd EndsAs(RunEnd end) {
+    end_ = end;
     return PassEnd::kEnd;
   }
 
+  PassEnd Cancelled() { return EndsAs(RunEnd::kChoiceCancelled); }
+
   PassEnd EndOfRun() {
-    return EndSequence(c_, state_) == EndSequenceEnd::kRestartRun ? PassEnd::kModuleUpdateWritten
-                                                                  : PassEnd::kEnd;
+    switch (EndSequence(c_, state_)) {
+      case EndSequenceEnd::kRestartRun:
+        return PassEnd::kModuleUpdateWritten;
+      case EndSequenceEnd::kDone:
+        return EndsAs(RunEnd::kCompleted);
+      case EndSequenceEnd::kEndRun:
+        break;
+    }
+    return PassEnd::kEnd;
   }
 
   RunContext& c_;
@@ -273,17 +298,23 @@ class ProgrammingRun {
   Link& link_;
   RunEvents& events_;
   RunState state_;
+  // How the steps ended the run; a step that fails leaves it as it is.
+  RunEnd end_ = RunEnd::kFailed;
 };
 
 }  // namespace
 
-void Programowanie(RunContext& context) {
-  ProgrammingRun(context).Run();
-  if (const auto& bound = context.link.boundReached) {
+RunOutcome Programowanie(RunContext& context) {
+  RunControl& control = context.link.control();
+  control.ClearForRun();
+  const RunOutcome outcome = ProgrammingRun(context).Run();
+  if (const auto& bound = context.link.BoundReached()) {
     ShowBound(context.events, bound->count, bound->one, bound->many);
   }
-  context.link.control().EnterPhase(RunPhase::kIdle);
-  context.events.RunEnded(context.session.exitCode);
+  control.EnterPhase(RunPhase::kIdle);
+  control.ClearForRun();
+  context.events.RunEnded(outcome.exitCode);
+  return outcome;
 }
 
 }  // namespace isp

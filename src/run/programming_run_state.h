@@ -15,6 +15,8 @@ struct RunState {
   bool restartMode = false;
   // EntryWord and RunCardAddr: what the entry left for the later steps.
   EntryState entry;
+  // The device's ISP loader answered the entry (in any pass).
+  bool loaderReached = false;
 
   // Version of the device's ISP loader as three digits; "000" when the
   // loader answers the old way without one.

@@ -8,8 +8,7 @@ class RunWindow {
  public:
   virtual ~RunWindow() = default;
   // A run is starting or entering its write cycle: Open and Program
-  // inactive, Stop inactive when `stopInactive`, the check boxes hidden;
-  // the run is neither aborted nor stopped any more.
+  // inactive, Stop inactive when `stopInactive`, the check boxes hidden.
   virtual void AllDisable(bool stopInactive) = 0;
   // The window takes no input until the run is over (the write cycle).
   virtual void DisableWindow() = 0;

@@ -17,10 +17,9 @@ struct Session {
   ExitCode exitCode = ExitCode::kNoRun;
 
   // Automation from the command line.
-  bool autoMode = false;      // an automatic run is in progress
-  bool autoQuit = false;      // FULLAUTO, FULLAUTODEFAULT: end after the run whatever happened
-  bool autoDefault = false;   // AUTODEFAULT, FULLAUTODEFAULT: restore default settings unasked
-  bool quitWhenDone = false;  // the run ended normally in automation
+  bool autoMode = false;     // an automatic run is in progress
+  bool autoQuit = false;     // FULLAUTO, FULLAUTODEFAULT: end after the run whatever happened
+  bool autoDefault = false;  // AUTODEFAULT, FULLAUTODEFAULT: restore default settings unasked
   // The single command-line word RST: every run works in restart mode.
   bool restartArgument = false;
   // Somebody asked the application to end; it does so when the run is over.
@@ -30,8 +29,6 @@ struct Session {
   // then, as in automation.
   bool nobodyAnswers = false;
 
-  // The device's ISP loader answered in the last run.
-  bool contactFlag = false;
   // The program picked by hand in the program dialog; 0: none.
   std::uint16_t chosenProg = 0;
   // "&Manual program select" of the main window is ticked.

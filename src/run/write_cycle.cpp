@@ -88,12 +88,13 @@ class WriteCycleRun {
         // An operator decides whether to go on. Where nobody answers
         // (automation, --yes, the program ending) the bound ends the run,
         // also when an end request closed the question.
-        const bool goOn = !link_.Unattended() &&
-                          c_.op.AskUser("Error - try again ?", AskKind::kConfirmation) &&
-                          !link_.Unattended();
-        if (!goOn) {
-          if (link_.Unattended()) {
-            link_.boundReached = {static_cast<std::uint32_t>(passes), "write pass", "write passes"};
+        const bool yes =
+            !link_.Unattended() && c_.op.AskUser("Error - try again ?", AskKind::kConfirmation);
+        // Read after the question: an end request may have closed it.
+        const bool unattended = link_.Unattended();
+        if (!yes || unattended) {
+          if (unattended) {
+            link_.NoteBound({static_cast<std::uint32_t>(passes), "write pass", "write passes"});
           }
           link_.control().Stop();
           return WriteEnd::kEndRun;
@@ -129,6 +130,7 @@ class WriteCycleRun {
   PassEnd Pass() {
     s_.writeStarted = true;
     link_.control().EnterPhase(RunPhase::kWriting);
+    link_.control().ClearStop();
     c_.window.AllDisable(true);
     c_.window.DisableWindow();
     if (info_.HasOptionBytes()) {
@@ -285,8 +287,9 @@ class WriteCycleRun {
         break;
     }
     if (row_.flashModeAroundWrite) {
-      if (!Exec(kFlashModeErase)) return false;
-      link_.host().Sleep(kAfterEraseModeMs);
+      if (!Exec(kFlashModeErase) || link_.Pause(kAfterEraseModeMs) == WaitEnd::kAborted) {
+        return false;
+      }
     }
     if (!Timing(kEraseTiming) || !Exec(kErase, true)) return false;
     if (info_.family == 'A') {
@@ -340,8 +343,9 @@ class WriteCycleRun {
       events_.Progress(block, last);
     }
     if (row_.flashModeAroundWrite) {
-      if (!Exec(kFlashModeNormal)) return false;
-      link_.host().Sleep(kAfterNormalModeMs);
+      if (!Exec(kFlashModeNormal) || link_.Pause(kAfterNormalModeMs) == WaitEnd::kAborted) {
+        return false;
+      }
     }
     ShowOk(events_);
     return true;

@@ -1,12 +1,57 @@
 #include "shell/program_handler.h"
 
+#include <algorithm>
+#include <array>
+
 namespace isp {
 
-bool ProgramHandler::LoopEnds() const {
-  const Session& session = shell_.run.session;
-  return shell_.run.link.control().Stopped() || session.contactFlag ||
-         session.exitCode != ExitCode::kNothingWritten || shell_.run.program.progIndex == 0 ||
-         session.chosenProg != 0 || shell_.run.program.devType == 0;
+namespace {
+
+// How the last line is marked after a run.
+enum class Mark : std::uint8_t {
+  kNone,
+  kUnanswered,  // "?": the run ended in a timed wait
+  kAsBefore,    // the run ended before it waited: as the run before it in the click
+};
+
+// What the Program handler does with each way a run ends.
+struct RunEndRule {
+  RunEnd why;
+  bool endsTheLoop;  // no further program is tried, whatever the exit code
+  bool forgetsPort;  // the next click asks for a port, even after reaching the device
+  Mark mark;
+};
+
+constexpr std::array kRunEndRules = {
+    RunEndRule{RunEnd::kCompleted, false, false, Mark::kNone},
+    RunEndRule{RunEnd::kStopped, true, true, Mark::kNone},
+    RunEndRule{RunEnd::kChoiceCancelled, true, true, Mark::kAsBefore},
+    RunEndRule{RunEnd::kNoSuchProgram, true, false, Mark::kAsBefore},
+    RunEndRule{RunEnd::kNoUsableProgram, false, false, Mark::kAsBefore},
+    RunEndRule{RunEnd::kPortNotOpened, false, false, Mark::kAsBefore},
+    RunEndRule{RunEnd::kWaitRanOut, false, false, Mark::kUnanswered},
+    RunEndRule{RunEnd::kPortLost, false, false, Mark::kUnanswered},
+    RunEndRule{RunEnd::kBound, false, false, Mark::kNone},
+    RunEndRule{RunEnd::kFailed, false, false, Mark::kNone},
+};
+
+const RunEndRule& RuleFor(RunEnd why) {
+  return *std::find_if(kRunEndRules.begin(), kRunEndRules.end(),
+                       [why](const RunEndRule& rule) { return rule.why == why; });
+}
+
+// The loop over the programs goes on only while the programs tried so far
+// reached nothing: exit code 3, no loader, none picked by hand.
+bool LoopEnds(const RunOutcome& outcome) {
+  return RuleFor(outcome.why).endsTheLoop || outcome.loaderReached ||
+         outcome.exitCode != ExitCode::kNothingWritten || outcome.programChosenByHand;
+}
+
+}  // namespace
+
+void ForgetPort(ShellContext& shell) {
+  shell.run.ports.ChooseNone();
+  shell.window.ShowNoPort();
 }
 
 void ProgramHandler::IprogramClick() {
@@ -23,22 +68,31 @@ void ProgramHandler::IprogramClick() {
   }
 
   program.progIndex = 0;
+  RunOutcome outcome;
+  bool unanswered = false;
   do {
     ++program.progIndex;  // 16 bits, wrapping
-    run_();
-  } while (!LoopEnds());
-  if (!link.control().Stopped() && program.progIndex == 0) {
-    session.exitCode = ExitCode::kNothingWritten;
-  }
+    outcome = run_();
+    if (const Mark mark = RuleFor(outcome.why).mark; mark != Mark::kAsBefore) {
+      unanswered = mark == Mark::kUnanswered;
+    }
+  } while (!LoopEnds(outcome));
+  // The programs ran out before one reached the device.
+  const ExitCode exitCode =
+      outcome.why == RunEnd::kNoSuchProgram ? ExitCode::kNothingWritten : outcome.exitCode;
+  session.exitCode = exitCode;
 
   link.line().RSdone();
-  // A wait that ran out leaves its countdown armed; Stop disarms it.
-  if (link.control().Armed()) shell_.run.events.Outcome(Verdict::kNone, "?");
+  if (unanswered) shell_.run.events.Outcome(Verdict::kNone, "?");
   window.EnableWindow();
   window.AllEnable();
+  // After an outcome in which the device was reached the next run keeps its port.
+  if (!DeviceReached(exitCode) || RuleFor(outcome.why).forgetsPort) ForgetPort(shell_);
   // FULLAUTO ends the program after the run whatever its outcome, also
-  // after a failure that ended the run quietly, before the device was reached.
-  if (session.quitWhenDone || session.autoQuit) session.endRequested = true;
+  // after a failure that ended the run quietly, before the device was
+  // reached; AUTO only after a normal end.
+  const bool endedNormally = outcome.why == RunEnd::kCompleted;
+  if ((session.autoMode && endedNormally) || session.autoQuit) session.endRequested = true;
   session.autoMode = false;
   window.ShowTaskbarButton();
   window.SetRunInProgress(false);

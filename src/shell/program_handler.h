@@ -2,18 +2,22 @@
 
 #include <functional>
 
+#include "run/run_outcome.h"
 #include "shell/shell_context.h"
 
 namespace isp {
 
 // One programming run: the product passes the run driver, the tests a
-// stand-in that plays a run's effects on the shared state.
-using RunFunction = std::function<void()>;
+// stand-in that returns the outcome a run would.
+using RunFunction = std::function<RunOutcome()>;
+
+// The next run asks for a port: none is chosen, and the status bar shows none.
+void ForgetPort(ShellContext& shell);
 
 // The Program and Stop handlers. A click on Program
 // tries the programs of the package in turn until one reaches the device,
-// then turns the outcome into the exit code, the window state and, in
-// automation, the request to end.
+// then turns the last run's outcome (and nothing else the run left) into the
+// exit code, the window state and, in automation, the request to end.
 class ProgramHandler {
  public:
   ProgramHandler(ShellContext& shell, RunFunction run) : shell_(shell), run_(std::move(run)) {}
@@ -28,9 +32,6 @@ class ProgramHandler {
   static constexpr std::size_t kChallengeLength = 12;
 
  private:
-  // True when the loop over the programs is over.
-  bool LoopEnds() const;
-
   ShellContext& shell_;
   RunFunction run_;
 };

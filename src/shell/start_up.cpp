@@ -27,6 +27,7 @@ bool StartFromCommandLine(ShellContext& shell, ProgramHandler& handler,
   }
 
   shell.window.AllEnable();
+  ForgetPort(shell);
   if (automation.runAtOnce) {
     if (automation.autoMode) {
       shell.window.DisableWindow();

@@ -7,8 +7,6 @@ void WindowState::AllDisable(bool stopInactive) {
   controls_.stop = !stopInactive;
   controls_.manualBox = false;
   controls_.noScanBox = false;
-  host_.ProcessMessages();
-  link_.control().ClearForNextRun();
 }
 
 void WindowState::AllEnable() {
@@ -16,13 +14,6 @@ void WindowState::AllEnable() {
   controls_.stop = false;
   controls_.manualBox = programs_.manualSelect;
   controls_.noScanBox = true;
-  host_.ProcessMessages();
-  // After an outcome in which the device was reached the next run keeps its port.
-  if (!DeviceReached(session_.exitCode) || link_.control().Stopped()) {
-    ports_.ChooseNone();
-    portPanel_.assign(1, ' ');
-  }
-  link_.control().ClearForNextRun();
 }
 
 }  // namespace isp

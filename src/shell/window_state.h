@@ -2,13 +2,9 @@
 
 #include <string>
 
-#include "link/link.h"
-#include "link/port_list.h"
 #include "package/program_list.h"
 #include "run/run_events.h"
 #include "run/run_window.h"
-#include "run/session.h"
-#include "seams/host.h"
 
 namespace isp {
 
@@ -27,13 +23,12 @@ struct WindowControls {
 };
 
 // The window's state without a window: the controls around a run, the port
-// shown in the status bar, and whether the window may close. The run
-// switches it through RunWindow; the Program handler around the run.
+// shown in the status bar, and whether the window may close. It only shows:
+// the run switches it through RunWindow, the Program handler around the run,
+// and the front ends draw it at their next turn of the message loop.
 class WindowState final : public RunWindow, public RunEvents {
  public:
-  WindowState(Session& session, Link& link, PortList& ports, const ProgramList& programs,
-              Host& host)
-      : session_(session), link_(link), ports_(ports), programs_(programs), host_(host) {}
+  explicit WindowState(const ProgramList& programs) : programs_(programs) {}
 
   const WindowControls& Controls() const { return controls_; }
   // Status bar panel 1: a blank and the port of the run, or a single blank.
@@ -43,10 +38,10 @@ class WindowState final : public RunWindow, public RunEvents {
   // without test-opening it.
   bool noScanTicked = false;
 
-  // Idle again: Program active, Stop inactive, the check boxes shown. After
-  // an outcome that did not reach the device, or after Stop, the chosen
-  // port is dropped so that the next run asks for one.
+  // Idle again: Program active, Stop inactive, the check boxes shown.
   void AllEnable();
+  // No port chosen: the status bar shows a single blank.
+  void ShowNoPort() { portPanel_.assign(1, ' '); }
   // --- RunWindow ---
   void AllDisable(bool stopInactive) override;
   void DisableWindow() override { controls_.windowEnabled = false; }
@@ -66,11 +61,7 @@ class WindowState final : public RunWindow, public RunEvents {
   void PortInUse(const std::string& name) override { portPanel_ = " " + name; }
 
  private:
-  Session& session_;
-  Link& link_;
-  PortList& ports_;
   const ProgramList& programs_;
-  Host& host_;
   WindowControls controls_;
   std::string portPanel_;
   bool runInProgress_ = false;

@@ -5,6 +5,7 @@
 #include "devices/device_entry_table.h"
 #include "link/link.h"
 #include "run/entry/entry_dispatch.h"
+#include "testkit/link_pass.h"
 #include "testkit/recording_events.h"
 
 namespace isp::devsim::integration {
@@ -16,8 +17,8 @@ namespace isp::devsim::integration {
 inline bool EnterIspMode(Link& link, const DeviceEntry& row, bool restartMode,
                          EntryContext context = {}) {
   constexpr std::uint32_t kTestOpenWaitMs = 60000;
-  link.target.deviceType = row.code;
-  link.control().ClearForNextRun();
+  testkit::ChangePass(link, [&](LinkSettings& pass) { pass.target.deviceType = row.code; });
+  link.control().ClearForRun();
   link.line().RSinit(1, 'N');
   context.restartMode = restartMode;
   context.unattended = true;

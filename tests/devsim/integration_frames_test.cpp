@@ -10,6 +10,7 @@
 #include "devices/device_entry_table.h"
 #include "devsim/integration_entry.h"
 #include "testkit/integration_rig.h"
+#include "testkit/link_pass.h"
 
 namespace isp::devsim::integration {
 namespace {
@@ -67,7 +68,7 @@ TEST(IntegrationFrames, GatewayFramesCrossUnlessConnectedDirectly) {
     DeviceSetup setup = SetupFor(94, ImageClass::kC8);
     setup.app.directConnection = direct;
     SimulatedRig rig(setup);
-    rig.link.directConnection = direct;
+    testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.directConnection = direct; });
     rig.port.PowerCycle();
     ASSERT_TRUE(EnterIspMode(rig.link, *FindDeviceEntry(94), true));
     SessionAfterEntry(rig, ImageClass::kC8);

@@ -8,6 +8,7 @@
 #include "devices/device_entry_table.h"
 #include "devsim/integration_entry.h"
 #include "testkit/integration_rig.h"
+#include "testkit/link_pass.h"
 #include "tool_side.h"
 
 namespace isp::devsim::integration {
@@ -101,10 +102,10 @@ TEST(IntegrationGateway, OnlySoundFramesOfTheDevicesChannelAreAnswered) {
     DeviceSetup setup = SetupFor(94, ImageClass::kC8);
     setup.app.directConnection = c.direct;
     SimulatedRig rig(setup);
-    rig.link.directConnection = c.direct;
+    testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.directConnection = c.direct; });
     rig.port.PowerCycle();
     ASSERT_TRUE(EnterIspMode(rig.link, *FindDeviceEntry(94), true));
-    rig.line.RSclear(50);
+    rig.link.RSclear(50);
 
     SendResync(rig, c.framed, c.last);
     EXPECT_EQ(ReadBytes(rig.link, 1, 500), c.answer);

@@ -136,7 +136,7 @@ TEST(IntegrationSession, RestartCommandReturnsToTheApplication) {
   EnterAfterPowerCycle(rig);
   EXPECT_EQ(rig.link.ISPexec(ShortStr{0xF4}, false), WaitEnd::kDone);
   EXPECT_FALSE(rig.link.control().Aborted());
-  rig.line.RSclear(50);
+  rig.link.RSclear(50);
   EXPECT_FALSE(rig.device.LoaderRunning());
 
   ASSERT_TRUE(EnterIspMode(rig.link, *FindDeviceEntry(kKeypad), false));

@@ -16,6 +16,7 @@
 #include "platform/qt_serial_port.h"
 #include "run/entry/entry_dispatch.h"
 #include "testkit/integration_rig.h"
+#include "testkit/link_pass.h"
 #include "testkit/recording_events.h"
 #include "testkit/recording_progress.h"
 #include "testkit/scripted_operator.h"
@@ -48,8 +49,7 @@ struct Tool {
 
   Tool(const std::string& path, std::uint8_t type, ImageClass c) : port({path}) {
     line.SetChosenPort(ShortStr(path));
-    link.target.deviceType = type;
-    link.target.imageClass = c;
+    testkit::ChangePass(link, [&](LinkSettings& pass) { pass.target = {type, c}; });
   }
 
   // Type 1 switched on in restart mode, entered by the product's entry step:

@@ -74,10 +74,10 @@ struct WindowRig {
   Session session;
   LoadedProgram program;
   ProgramList programs;
-  WindowState window{session, link, ports, programs, clock};
+  WindowState window{programs};
   RunContext run{session, program, programs, loader, link, ports, events, parts.op, window};
   ShellContext shell{run, window};
-  ProgramHandler handler{shell, [this] { Programowanie(run); }};
+  ProgramHandler handler{shell, [this] { return Programowanie(run); }};
   WindowPresenter presenter{parts.window, parts.op, shell, handler};
 };
 

@@ -7,6 +7,7 @@
 #include "link/scrambler.h"
 #include "link/tx_cipher.h"
 #include "loader_side.h"
+#include "testkit/link_pass.h"
 #include "testkit/link_rig.h"
 
 namespace isp {
@@ -21,7 +22,7 @@ TEST(TxCipher, OffPassesBytesAndKeepsTheState) {
 
 TEST(TxCipher, LoaderDeciphersAStreamOfCommands) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = 1;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = 1; });
   rig.link.cipher.on = true;
   rig.link.cipher.state = 0x0123ABCD;
   linktest::ScriptedLoader loader;

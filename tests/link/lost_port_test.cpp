@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "loader_side.h"
+#include "testkit/link_pass.h"
 #include "testkit/link_rig.h"
 
 namespace isp {
@@ -18,16 +19,19 @@ constexpr std::uint64_t kVanishAt = kStart + 100;
 
 struct LostPortRig : testkit::LinkRig {
   LostPortRig() {
-    link.target = {1, ImageClass::kA32};
+    testkit::ChangePass(link, [&](LinkSettings& pass) { pass.target = {1, ImageClass::kA32}; });
     clock.AdvanceTo(kStart);
     link.TimeSlice();  // counts a slice now, as in a running tool
   }
 
-  // Ended as a time-out: aborted, the countdown left at 1, not stopped.
+  // Ended as a time-out: aborted, the countdown run out, not stopped, and
+  // the run control knows the port was lost.
   void ExpectTimedOut() const {
     EXPECT_TRUE(link.control().Aborted());
-    EXPECT_EQ(link.control().RemainingMs(), 1u);
+    EXPECT_TRUE(link.control().Armed());
+    EXPECT_EQ(link.control().RemainingMs(), 0u);
     EXPECT_FALSE(link.control().Stopped());
+    EXPECT_TRUE(link.control().PortLost());
   }
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "loader_side.h"
 #include "testkit/link_rig.h"
 
@@ -38,12 +40,13 @@ TEST(TimeSlice, LongBlockingPauseCostsAtMost180Ms) {
   EXPECT_FALSE(rig.link.control().Aborted());
 }
 
-TEST(TimeSlice, CountdownThatRunsOutStaysAtOneAndAborts) {
+TEST(TimeSlice, CountdownThatRunsOutStaysArmedAndAborts) {
   PacedRig rig;
   rig.link.control().Arm(1200);
   const auto start = rig.clock.Now();
   while (!rig.link.control().Aborted()) rig.link.TimeSlice();
-  EXPECT_EQ(rig.link.control().RemainingMs(), 1u);
+  EXPECT_EQ(rig.link.control().RemainingMs(), 0u);
+  EXPECT_TRUE(rig.link.control().Armed());
   EXPECT_FALSE(rig.link.control().Stopped());
   EXPECT_NEAR(static_cast<double>(rig.clock.Now() - start), 1200, 60);
 }
@@ -99,6 +102,73 @@ TEST(WaitForByte, StopEndsTheWaitAtOnce) {
   EXPECT_TRUE(rig.link.control().Aborted());
   EXPECT_TRUE(rig.link.control().Stopped());
   EXPECT_EQ(rig.link.control().RemainingMs(), 0u);
+}
+
+// RSclear and Pause are the run's pauses, made of the same rests as every
+// wait: the first throws away what comes, the second keeps it.
+TEST(RSclear, ZeroTakesAtMostOneByte) {
+  testkit::LinkRig rig;
+  rig.port.Deliver(Bytes("abc"));
+  rig.link.RSclear(0);
+  EXPECT_EQ(rig.port.Waiting(), 2u);
+  rig.link.RSclear(0);
+  rig.link.RSclear(0);
+  rig.link.RSclear(0);
+  EXPECT_EQ(rig.port.Waiting(), 0u);
+}
+
+TEST(RSclear, DiscardsForTheTimeEvenAcrossTheTickWrap) {
+  for (const std::uint64_t start :
+       {std::uint64_t{1000}, std::uint64_t{0x1FFC0}, std::uint64_t{0xFFFFFFF0}}) {
+    testkit::LinkRig rig;
+    rig.clock.AdvanceTo(start);
+    for (int t = 10; t < 100; t += 10) rig.port.DeliverAfter(t, Bytes("n"));
+    rig.port.DeliverAfter(150, Bytes("?"));
+    rig.link.RSclear(100);
+    EXPECT_GE(rig.clock.Now() - start, 100u) << start;
+    EXPECT_LE(rig.clock.Now() - start, 104u) << start;
+    EXPECT_EQ(rig.port.Scheduled(), 1u) << start;  // only the late "?" is left
+    EXPECT_GT(rig.clock.messageTurns, 0);
+  }
+}
+
+TEST(Pause, LastsItsTimeAndKeepsWhatComes) {
+  PacedRig rig;
+  rig.link.control().Arm(1000);
+  const std::uint64_t start = rig.clock.Now();
+  rig.port.DeliverAfter(10, Bytes("+"));
+  EXPECT_EQ(rig.link.Pause(800), WaitEnd::kDone);
+  EXPECT_GE(rig.clock.Now() - start, 800u);
+  EXPECT_EQ(rig.port.Waiting(), 1u);
+  // The countdown is the wait's: the pause leaves it to the next slice.
+  EXPECT_EQ(rig.link.control().RemainingMs(), 1000u);
+}
+
+// Stop (and an end signal, which stops a run the same way) ends every pause
+// of the run within one slice, as it ends the waits.
+TEST(Pause, StopEndsEveryPauseWithinOneSlice) {
+  struct Case {
+    const char* pause;
+    std::function<bool(Link&)> make;  // true: the pause reports the abort
+  };
+  const Case cases[] = {
+      {"a line clearing",
+       [](Link& link) {
+         link.RSclear(60000);
+         return true;
+       }},
+      {"a pause", [](Link& link) { return link.Pause(60000) == WaitEnd::kAborted; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pause);
+    PacedRig rig;
+    const std::uint64_t stopAt = rig.clock.Now() + 300;
+    rig.clock.At(stopAt, [&] { rig.link.control().Stop(); });
+    rig.port.DeliverAfter(100, Bytes("noise"));
+    EXPECT_TRUE(c.make(rig.link));
+    EXPECT_TRUE(rig.link.control().Stopped());
+    EXPECT_LE(rig.clock.Now(), stopAt + RunControl::kSliceMinMs);
+  }
 }
 
 TEST(TimeSlice, WorksWithoutAnOpenPort) {

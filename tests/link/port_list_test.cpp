@@ -114,11 +114,15 @@ TEST(PortList, CheckAvailDisablesPortsThatDoNotOpen) {
     EXPECT_EQ(open.baud, 115200u);
     EXPECT_EQ(open.parity, Parity::kNone);
   }
-  // The pauses keep the window alive with short sleeps.
+  // Each port gets a moment after its open and after its close, and the
+  // window works meanwhile: it rests in short steps between message turns.
+  for (std::size_t i = 1; i < rig.port.opens.size(); ++i) {
+    EXPECT_GE(rig.port.opens[i].time - rig.port.opens[i - 1].time, 2 * 24u) << i;
+  }
   EXPECT_GT(rig.clock.messageTurns, 0);
-  EXPECT_FALSE(rig.clock.sleeps.empty());
-  EXPECT_TRUE(std::all_of(rig.clock.sleeps.begin(), rig.clock.sleeps.end(),
-                          [](std::uint32_t ms) { return ms == 8; }));
+  EXPECT_TRUE(std::all_of(rig.clock.sleeps.begin(), rig.clock.sleeps.end(), [](std::uint32_t ms) {
+    return ms <= testkit::VirtualClockHost::kWaitStepMs;
+  }));
 }
 
 TEST(PortList, CheckAvailWithoutScanEnablesAllAndTouchesNothing) {

@@ -4,6 +4,7 @@
 
 #include "common/protocol_constants.h"
 #include "loader_side.h"
+#include "testkit/link_pass.h"
 #include "testkit/link_rig.h"
 
 namespace isp {
@@ -18,7 +19,7 @@ struct LoaderRig : testkit::LinkRig {
   linktest::ScriptedLoader loader;
 
   explicit LoaderRig(ImageClass imageClass, std::uint8_t deviceType = 1) {
-    link.target = {deviceType, imageClass};
+    testkit::ChangePass(link, [&](LinkSettings& pass) { pass.target = {deviceType, imageClass}; });
     link.cipher.state = 0x5EED1234;
     loader.Attach(port);
     clock.AdvanceTo(10000);
@@ -130,8 +131,10 @@ TEST(ISPexec, UnattendedYesAnswersAreBounded) {
     SCOPED_TRACE(unattended ? "unattended" : "operator");
     LoaderRig rig(ImageClass::kA32);
     rig.loader.commandAnswer.clear();
-    rig.link.bounds = {.retryAnswers = 2};
-    rig.link.unattended = unattended;
+    testkit::ChangePass(rig.link, [&](LinkSettings& pass) {
+      pass.unattended = unattended;
+      pass.bounds = {.retryAnswers = 2};
+    });
     rig.op.unscriptedAnswer = true;
     // The operator gives in at the sixth question.
     rig.op.answers = {true, true, true, true, true, false};
@@ -141,9 +144,9 @@ TEST(ISPexec, UnattendedYesAnswersAreBounded) {
     EXPECT_TRUE(rig.link.control().Aborted());
     EXPECT_EQ(rig.link.control().Stopped(), !unattended);
     EXPECT_EQ(rig.link.control().RemainingMs(), 0u) << "no time-out mark";
-    EXPECT_EQ(rig.link.boundReached.has_value(), unattended);
+    EXPECT_EQ(rig.link.BoundReached().has_value(), unattended);
     if (unattended) {
-      EXPECT_EQ(rig.link.boundReached->count, 2u);
+      EXPECT_EQ(rig.link.BoundReached()->count, 2u);
     }
   }
 }
@@ -311,8 +314,11 @@ TEST(ISPresync, GatewayDevicesPauseAfterEachPreamble) {
   rig.port.onWrite = nullptr;
   rig.port.Deliver(Bytes("+"));
   EXPECT_EQ(rig.link.ISPresync(), WaitEnd::kDone);
-  EXPECT_EQ(rig.clock.sleeps, (std::vector<std::uint32_t>{125, 125, 125}));
   ASSERT_EQ(rig.port.writes.size(), 4u);
+  // 125 ms after each of the three preambles, the last before the command.
+  for (std::size_t i = 1; i < rig.port.writes.size(); ++i) {
+    EXPECT_GE(rig.port.writes[i].time - rig.port.writes[i - 1].time, 125u) << i;
+  }
   EXPECT_EQ(rig.port.writes[0].bytes[0], 'J');  // through the gateway
 }
 
@@ -337,7 +343,7 @@ TEST(ISPtiming, CommandByClass) {
   };
   for (const auto& c : cases) {
     LoaderRig rig(c.imageClass);
-    rig.link.Clock24 = c.clock24;
+    testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.clock24 = c.clock24; });
     EXPECT_EQ(rig.link.ISPtiming(c.count), WaitEnd::kDone);
     if (c.command.empty()) {
       EXPECT_TRUE(rig.port.writes.empty());
@@ -356,7 +362,7 @@ TEST(ISPquiet, WaitsForOneSecondOfSilence) {
   EXPECT_EQ(rig.port.Scheduled(), 0u);
   EXPECT_NEAR(static_cast<double>(rig.clock.Now() - start), 3000 + 1000, 100);
   EXPECT_FALSE(rig.link.control().Aborted());
-  EXPECT_FALSE(rig.link.boundReached);
+  EXPECT_FALSE(rig.link.BoundReached());
 }
 
 // A line that never falls quiet: unattended, the wait ends at its bound as a
@@ -367,8 +373,10 @@ TEST(ISPquiet, LineThatNeverFallsQuietIsBoundedUnattended) {
     SCOPED_TRACE(unattended ? "unattended" : "operator");
     LoaderRig rig(ImageClass::kA32);
     for (int t = 0; t <= 60000; t += 100) rig.port.DeliverAfter(t, Bytes("."));
-    rig.link.bounds = {.quietWaitMs = kBoundMs};
-    rig.link.unattended = unattended;
+    testkit::ChangePass(rig.link, [&](LinkSettings& pass) {
+      pass.unattended = unattended;
+      pass.bounds = {.quietWaitMs = kBoundMs};
+    });
     const auto start = rig.clock.Now();
     rig.clock.At(start + 50000, [&rig] { rig.link.control().Stop(); });
     EXPECT_EQ(rig.link.ISPquiet(), WaitEnd::kAborted);
@@ -377,13 +385,13 @@ TEST(ISPquiet, LineThatNeverFallsQuietIsBoundedUnattended) {
     if (unattended) {
       EXPECT_GE(rig.clock.Now() - start, kBoundMs);
       EXPECT_LT(rig.clock.Now() - start, 50000u);
-      EXPECT_NE(rig.link.control().RemainingMs(), 0u) << "a wait that ran out";
-      ASSERT_TRUE(rig.link.boundReached);
-      EXPECT_EQ(rig.link.boundReached->count, kBoundMs);
+      EXPECT_TRUE(rig.link.control().Armed()) << "a wait that ran out";
+      ASSERT_TRUE(rig.link.BoundReached());
+      EXPECT_EQ(rig.link.BoundReached()->count, kBoundMs);
     } else {
       EXPECT_GE(rig.clock.Now() - start, 50000u);
       EXPECT_TRUE(rig.link.control().Stopped());
-      EXPECT_FALSE(rig.link.boundReached);
+      EXPECT_FALSE(rig.link.BoundReached());
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include "link/hex_frame.h"
 #include "loader_side.h"
+#include "testkit/link_pass.h"
 #include "testkit/link_rig.h"
 
 namespace isp {
@@ -38,7 +39,7 @@ std::string HexDigits(const std::vector<std::uint8_t>& bytes) {
 // Everything ISPread hands out while the port delivers `raw`.
 std::vector<std::uint8_t> Received(std::uint8_t deviceType, const std::string& raw) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = deviceType;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = deviceType; });
   rig.port.Deliver(raw);
   std::vector<std::uint8_t> out;
   std::uint8_t b = 0;
@@ -109,7 +110,7 @@ TEST(HexFrameReceive, DeliversOnlyThePayloadOfGoodFrames) {
 TEST(HexFrameReceive, DecodedPayloadIsTakenWithoutWaitingForThePort) {
   for (const std::uint8_t type : {24, 86}) {
     testkit::LinkRig rig;
-    rig.link.target.deviceType = type;
+    testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = type; });
     std::vector<std::uint8_t> reply(255);
     for (std::size_t i = 0; i < reply.size(); ++i) reply[i] = static_cast<std::uint8_t>(i * 13);
     rig.port.Deliver(DeviceFrame("0FF", HexDigits(reply)));
@@ -135,7 +136,7 @@ TEST(HexFrameReceive, FrameTooLongForTheBufferIsNeverDecoded) {
 
 TEST(RawReceive, BytesComeOutInOrderOnePerCall) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = 1;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = 1; });
   std::uint8_t b = 0;
   EXPECT_FALSE(rig.link.ISPread(b));
   rig.port.Deliver(Bytes({0x41, 0x42}));

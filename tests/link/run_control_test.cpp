@@ -11,20 +11,23 @@
 namespace isp {
 namespace {
 
-TEST(RunControl, CountdownRunsOutToOneAndAborts) {
+TEST(RunControl, CountdownRunsOutArmedAndAborts) {
   RunControl control;
   control.Arm(300);
   control.CountDown(180);
   EXPECT_EQ(control.RemainingMs(), 120u);
   EXPECT_FALSE(control.Aborted());
   control.CountDown(180);
-  EXPECT_EQ(control.RemainingMs(), 1u);
+  EXPECT_EQ(control.RemainingMs(), 0u);
   EXPECT_TRUE(control.Armed()) << "a countdown that ran out stays armed";
   EXPECT_TRUE(control.Aborted());
   EXPECT_FALSE(control.Stopped());
-  // Counting on from there keeps it run out.
+  // Counting on from there keeps it run out: a routine that clears the
+  // abort and waits on finds it aborted again at the next slice.
+  control.ClearAbort();
   control.CountDown(50);
-  EXPECT_EQ(control.RemainingMs(), 1u);
+  EXPECT_EQ(control.RemainingMs(), 0u);
+  EXPECT_TRUE(control.Aborted());
 }
 
 TEST(RunControl, UnarmedCountdownNeverRunsOut) {
@@ -43,13 +46,14 @@ TEST(RunControl, EndingsLeaveTheirOwnMarks) {
     std::function<void(RunControl&)> end;
     bool aborted;
     bool stopped;
-    std::uint32_t remaining;
+    bool armed;
+    bool portLost;
   };
   const Case cases[] = {
-      {"Stop", [](RunControl& c) { c.Stop(); }, true, true, 0},
-      {"run out", [](RunControl& c) { c.RunOut(); }, true, false, 1},
-      {"abort", [](RunControl& c) { c.Abort(); }, true, false, 1200},
-      {"a cancelled choice", [](RunControl& c) { c.MarkStopped(); }, false, true, 1200},
+      {"Stop", [](RunControl& c) { c.Stop(); }, true, true, false, false},
+      {"run out", [](RunControl& c) { c.RunOut(); }, true, false, true, false},
+      {"the port lost", [](RunControl& c) { c.RunOutForLostPort(); }, true, false, true, true},
+      {"abort", [](RunControl& c) { c.Abort(); }, true, false, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,24 +62,37 @@ TEST(RunControl, EndingsLeaveTheirOwnMarks) {
     c.end(control);
     EXPECT_EQ(control.Aborted(), c.aborted);
     EXPECT_EQ(control.Stopped(), c.stopped);
-    EXPECT_EQ(control.RemainingMs(), c.remaining);
+    EXPECT_EQ(control.Armed(), c.armed);
+    EXPECT_EQ(control.PortLost(), c.portLost);
   }
 }
 
-TEST(RunControl, ClearingForTheNextRunKeepsTheCountdown) {
+// The write cycle clears a stop and keeps the countdown; a run clears
+// everything but its phase and an end request when it starts and ends.
+TEST(RunControl, ClearingAStopAndClearingForARun) {
   RunControl control;
   control.Arm(1200);
-  control.RunOut();
-  control.MarkStopped();
-  control.ClearForNextRun();
+  control.RunOutForLostPort();
+  control.ClearStop();
   EXPECT_FALSE(control.Aborted());
-  EXPECT_FALSE(control.Stopped());
-  EXPECT_EQ(control.RemainingMs(), 1u) << "the Program handler still marks the time-out";
+  EXPECT_TRUE(control.Armed());
 
   control.Stop();
   control.ClearAbort();
   EXPECT_FALSE(control.Aborted());
   EXPECT_TRUE(control.Stopped());
+
+  control.Arm(1200);
+  control.RunOutForLostPort();
+  control.EnterPhase(RunPhase::kWriting);
+  control.NoteEndRequest();
+  control.ClearForRun();
+  EXPECT_FALSE(control.Armed());
+  EXPECT_FALSE(control.Aborted());
+  EXPECT_FALSE(control.Stopped());
+  EXPECT_FALSE(control.PortLost());
+  EXPECT_EQ(control.Phase(), RunPhase::kWriting);
+  EXPECT_TRUE(control.EndRequested());
 }
 
 TEST(RunControl, FloorIsInclusive) {
@@ -151,7 +168,7 @@ TEST(WaitUntil, EndsDoneTimedOutOrAborted) {
        [](WaitRig& r) { r.clock.At(WaitRig::kStart + 300, [&r] { r.link.control().Stop(); }); },
        RunControl::kWaitFloorMs, WaitEnd::kAborted, true, 0, 310},
       {"no floor: the countdown runs out", [](WaitRig&) {}, RunControl::kNoFloor, WaitEnd::kAborted,
-       false, 1, 1400},
+       false, 0, 1400},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,6 +184,7 @@ TEST(WaitUntil, EndsDoneTimedOutOrAborted) {
     if (c.remaining) {
       EXPECT_EQ(control.RemainingMs(), *c.remaining);
     }
+    EXPECT_EQ(control.Armed(), !c.stopped) << "only Stop disarms the countdown";
     EXPECT_LT(rig.Elapsed(), c.endsBeforeMs);
   }
 }

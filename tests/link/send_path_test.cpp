@@ -8,6 +8,7 @@
 #include "common/two_byte_check.h"
 #include "link/hex_frame.h"
 #include "loader_side.h"
+#include "testkit/link_pass.h"
 #include "testkit/link_rig.h"
 
 namespace isp {
@@ -29,7 +30,7 @@ std::uint16_t GatewayCheck(const std::vector<std::uint8_t>& content) {
 
 TEST(ISPsend, HexFrameDeviceGetsOneWriteOfTheWholeFrame) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = 24;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = 24; });
   rig.link.ISPsend("ABC", 200);  // the pause does not apply to frames
 
   const std::string expected =
@@ -41,7 +42,7 @@ TEST(ISPsend, HexFrameDeviceGetsOneWriteOfTheWholeFrame) {
 
 TEST(ISPsend, LongestHexFrameStillLeavesInOneWrite) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = 86;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = 86; });
   rig.link.ISPsend(ShortStr(std::string(255, '\x7E')), 0);
   ASSERT_EQ(rig.port.writes.size(), 1u);
   EXPECT_EQ(rig.port.writes[0].bytes.size(), 2u * 255 + 10);  // the tag has three letters
@@ -51,7 +52,7 @@ TEST(ISPsend, LongestHexFrameStillLeavesInOneWrite) {
 
 TEST(ISPsend, GatewayFrame) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = 94;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = 94; });
   rig.link.ISPsend(ShortStr({0x01}), 0);
   ASSERT_EQ(rig.port.writes.size(), 1u);
   EXPECT_EQ(rig.port.writes[0].bytes, Bytes({'J', 'Q', 0x00, 0x04, 0x01, 0x01, 0xFF, 0xF9}));
@@ -64,7 +65,8 @@ TEST(ISPsend, GatewayChannelsAndDirectConnection) {
   };
   for (const Case c : {Case{94, 1}, Case{95, 3}, Case{99, 2}}) {
     testkit::LinkRig rig;
-    rig.link.target.deviceType = c.deviceType;
+    testkit::ChangePass(rig.link,
+                        [&](LinkSettings& pass) { pass.target.deviceType = c.deviceType; });
     rig.link.ISPsend("hi", 0);
     ASSERT_EQ(rig.port.writes.size(), 1u);
     const auto& frame = rig.port.writes[0].bytes;
@@ -74,7 +76,7 @@ TEST(ISPsend, GatewayChannelsAndDirectConnection) {
     EXPECT_EQ(frame[7], check >> 8);
     EXPECT_EQ(frame[8], check & 0xFF);
 
-    rig.link.directConnection = true;
+    testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.directConnection = true; });
     rig.link.ISPsend("hi", 0);
     ASSERT_EQ(rig.port.writes.size(), 2u);
     EXPECT_EQ(rig.port.writes[1].bytes, Bytes("hi"));
@@ -83,7 +85,7 @@ TEST(ISPsend, GatewayChannelsAndDirectConnection) {
 
 TEST(ISPsend, FullLengthGatewayBodyIsNotCut) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = 99;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = 99; });
   const std::string body(255, '\x5A');
   rig.link.ISPsend(ShortStr(body), 0);
   ASSERT_EQ(rig.port.writes.size(), 1u);
@@ -101,7 +103,7 @@ TEST(ISPsend, FullLengthGatewayBodyIsNotCut) {
 TEST(ISPsend, RawDevicesGetTheBytesAsTheyAre) {
   for (const std::uint8_t type : {1, 23, 25, 85, 87, 93, 96, 98, 100}) {
     testkit::LinkRig rig;
-    rig.link.target.deviceType = type;
+    testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = type; });
     rig.link.ISPsend("ABC", 0);
     ASSERT_EQ(rig.port.writes.size(), 1u) << int(type);
     EXPECT_EQ(rig.port.writes[0].bytes, Bytes("ABC")) << int(type);
@@ -110,7 +112,7 @@ TEST(ISPsend, RawDevicesGetTheBytesAsTheyAre) {
 
 TEST(ISPsend, PauseLeavesAGapBeforeTheLastByteAndDiscardsInputMeanwhile) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = 1;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = 1; });
   rig.clock.Advance(1000);
   rig.port.DeliverAfter(50, Bytes("echo"));
   rig.port.DeliverAfter(400, Bytes("?"));
@@ -126,7 +128,7 @@ TEST(ISPsend, PauseLeavesAGapBeforeTheLastByteAndDiscardsInputMeanwhile) {
 
 TEST(ISPsend, PauseWithOneByteIsAGapThenTheByte) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = 1;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = 1; });
   const auto start = rig.clock.Now();
   rig.link.ISPsend("Z", 60);
   ASSERT_EQ(rig.port.writes.size(), 1u);
@@ -139,7 +141,7 @@ TEST(ISPsend, PauseWithOneByteIsAGapThenTheByte) {
 
 TEST(ISPwake, SevenBytesGapOneByte) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = 3;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = 3; });
   rig.link.ISPwake();
   ASSERT_EQ(rig.port.writes.size(), 2u);
   EXPECT_EQ(rig.port.writes[0].bytes, std::vector<std::uint8_t>(7, 0xFF));
@@ -161,7 +163,7 @@ ShortStr CommandWithoutZerosOnTheWire() {
 
 TEST(ISPcommand, PlainFrameIsCommandPlusSevenBytes) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = 1;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = 1; });
   const ShortStr cmd = CommandWithoutZerosOnTheWire();
   ASSERT_EQ(cmd.size(), 3u);
   rig.link.ISPcommand(cmd);
@@ -184,7 +186,7 @@ TEST(ISPcommand, PlainFrameIsCommandPlusSevenBytes) {
 
 TEST(ISPcommand, ZeroOnTheWireIsFollowedByU) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = 1;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = 1; });
   rig.link.ISPcommand(ShortStr({0x00, 0x05}));
   const auto& wire = rig.port.writes.at(0).bytes;
   EXPECT_EQ(std::vector<std::uint8_t>(wire.begin(), wire.begin() + 6),
@@ -202,7 +204,7 @@ TEST(ISPcommand, ZeroOnTheWireIsFollowedByU) {
 
 TEST(ISPcommand, EmptyCommand) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = 1;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = 1; });
   rig.link.ISPcommand(ShortStr());
   const auto& wire = rig.port.writes.at(0).bytes;
   EXPECT_EQ(std::vector<std::uint8_t>(wire.begin(), wire.begin() + 4),
@@ -217,14 +219,14 @@ TEST(ISPcommand, EmptyCommand) {
 
 TEST(ISPcommand, FrameIsCutAt255Bytes) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = 1;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = 1; });
   rig.link.ISPcommand(ShortStr(std::string(255, '\x11')));
   EXPECT_EQ(rig.port.writes.at(0).bytes.size(), 255u);
 }
 
 TEST(ISPcommand, HexFrameDeviceGetsTheCommandFrameAsPayload) {
   testkit::LinkRig rig;
-  rig.link.target.deviceType = 24;
+  testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target.deviceType = 24; });
   rig.link.ISPcommand(ShortStr({'Y'}));
   const auto& wire = rig.port.writes.at(0).bytes;
   ASSERT_GE(wire.size(), 9u);

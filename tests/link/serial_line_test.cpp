@@ -187,33 +187,5 @@ TEST(SerialLine, ClosedPortIsNotLost) {
   EXPECT_FALSE(rig.line.PortLost());
 }
 
-TEST(RSclear, ZeroTakesAtMostOneByte) {
-  LineRig rig;
-  ASSERT_TRUE(rig.line.RSopen("COM1", 1, 'N'));
-  rig.port.Deliver(Bytes("abc"));
-  rig.line.RSclear(0);
-  EXPECT_EQ(rig.port.Waiting(), 2u);
-  rig.line.RSclear(0);
-  rig.line.RSclear(0);
-  rig.line.RSclear(0);
-  EXPECT_EQ(rig.port.Waiting(), 0u);
-}
-
-TEST(RSclear, DiscardsForTheTimeEvenAcrossTheTickWrap) {
-  for (const std::uint64_t start :
-       {std::uint64_t{1000}, std::uint64_t{0x1FFC0}, std::uint64_t{0xFFFFFFF0}}) {
-    LineRig rig;
-    rig.clock.AdvanceTo(start);
-    ASSERT_TRUE(rig.line.RSopen("COM1", 1, 'N'));
-    for (int t = 10; t < 100; t += 10) rig.port.DeliverAfter(t, Bytes("n"));
-    rig.port.DeliverAfter(150, Bytes("?"));
-    rig.line.RSclear(100);
-    EXPECT_GE(rig.clock.Now() - start, 100u) << start;
-    EXPECT_LE(rig.clock.Now() - start, 104u) << start;
-    EXPECT_EQ(rig.port.Scheduled(), 1u) << start;  // only the late "?" is left
-    EXPECT_GT(rig.clock.messageTurns, 0);
-  }
-}
-
 }  // namespace
 }  // namespace isp

@@ -15,6 +15,7 @@
 #include "devices/image_class.h"
 #include "link/loader_side.h"
 #include "package/block_signature.h"
+#include "testkit/link_pass.h"
 #include "testkit/link_rig.h"
 
 namespace isp {
@@ -130,7 +131,7 @@ struct Fixture {
   RecordingLines lines;
 
   Fixture(ImageClass c, std::uint8_t type, Bytes deviceFlash = {}) : image(ImageOf(c, 1)) {
-    rig.link.target = {type, c};
+    testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target = {type, c}; });
     rig.link.cipher.on = true;
     loader.emplace(rig.port, c, deviceFlash.empty() ? image : deviceFlash);
     EXPECT_EQ(rig.link.ISPresync(), WaitEnd::kDone);

@@ -167,7 +167,7 @@ TEST_P(Decisions, EndAsDecided) {
   rig.Run();
 
   EXPECT_EQ(rig.ExitCode(), c.exitCode);
-  EXPECT_TRUE(rig.session.contactFlag);
+  EXPECT_TRUE(rig.outcome.loaderReached);
   EXPECT_TRUE(
       FlashHolds(rig.Flash(), ClassInfo(kClass), c.written ? fileImage : deviceImage, deviceImage));
   std::vector<std::string> questions;

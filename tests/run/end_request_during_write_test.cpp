@@ -73,7 +73,7 @@ TEST_P(EndRequestDuringWrite, RunGoesOnByItsBounds) {
   EXPECT_EQ(rig.WordsOf("Restarting") == std::vector<std::string>{"ok"}, c.restarted);
   if (c.exitCode == 6) {
     EXPECT_TRUE(FlashHolds(rig.Flash(), ClassInfo(ImageClass::kA32), image, flash));
-    EXPECT_FALSE(rig.sim.link.control().Stopped());
+    EXPECT_EQ(rig.outcome.why, RunEnd::kCompleted) << "not stopped";
   }
   if (c.gaveUp) {
     const auto words = rig.events.Words();

@@ -61,8 +61,8 @@ TEST_P(EveryType, OlderProgramIsReplacedThenFoundTheSame) {
   rig.Run();
 
   EXPECT_EQ(rig.ExitCode(), 6);
-  EXPECT_TRUE(rig.session.contactFlag);
-  EXPECT_TRUE(rig.session.quitWhenDone);
+  EXPECT_TRUE(rig.outcome.loaderReached);
+  EXPECT_EQ(rig.outcome.why, RunEnd::kCompleted);
   // A type with a random tail carries four random bytes where its row says.
   Bytes written = newer;
   if (const auto at = FindDeviceEntry(code)->randomTailAt) {

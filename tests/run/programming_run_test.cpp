@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +47,7 @@ TEST(ProgrammingRun, CancelledPortDialogStopsWithTheExitCodeUnchanged) {
   ASSERT_EQ(rig.op.portRequests.size(), 1u);
   EXPECT_EQ(rig.op.portRequests[0].ports, std::vector<std::string>{"COM1"});
   EXPECT_FALSE(rig.op.portRequests[0].offerDirect);
-  EXPECT_TRUE(rig.sim.link.control().Stopped());
+  EXPECT_EQ(rig.outcome.why, RunEnd::kChoiceCancelled);
   EXPECT_EQ(rig.ExitCode(), 5);
   EXPECT_EQ(rig.session.portOptions, PortOptions{});
   EXPECT_FALSE(rig.session.manualProgramSelect);
@@ -93,7 +96,8 @@ TEST(ProgrammingRun, PortThatDoesNotOpenEndsWithTwo) {
     rig.Run();
     EXPECT_EQ(rig.ExitCode(), 2);
     EXPECT_EQ(rig.session.endRequested, fullAuto);
-    EXPECT_FALSE(rig.session.contactFlag);
+    EXPECT_FALSE(rig.outcome.loaderReached);
+    EXPECT_EQ(rig.outcome.why, RunEnd::kPortNotOpened);
   }
 }
 
@@ -160,7 +164,7 @@ TEST(ProgrammingRun, CancelledProgramDialogEndsTheClick) {
     EXPECT_EQ(rig.sim.op.choiceRequests.size(), 1u);
     EXPECT_EQ(rig.ExitCode(), exitCodeBefore);
     EXPECT_EQ(rig.session.chosenProg, 0);
-    EXPECT_TRUE(rig.sim.link.control().Stopped());
+    EXPECT_EQ(rig.outcome.why, RunEnd::kChoiceCancelled);
   }
 }
 
@@ -182,7 +186,7 @@ TEST(ProgrammingRun, CardAddressChosenAndShown) {
   cancelled.Run();
   EXPECT_TRUE(cancelled.Lines().empty());
   EXPECT_EQ(cancelled.ExitCode(), 0);
-  EXPECT_TRUE(cancelled.sim.link.control().Stopped()) << "a cancelled choice ends the click";
+  EXPECT_EQ(cancelled.outcome.why, RunEnd::kChoiceCancelled) << "a cancelled choice ends the click";
 
   RunRig restart(setup, {FileFor(15)});
   restart.Auto();
@@ -319,16 +323,16 @@ TEST(ProgrammingRun, UnattendedRunDoesNotWaitForeverForAPowerCycle) {
   }
 }
 
-// Automation: no Stop from the start, the window disabled while writing, the
-// program asked to end only by a normal end.
+// Automation: no Stop from the start, the window disabled while writing, and
+// a normal end (after which the Program handler ends the program).
 TEST(ProgrammingRun, AutomationAroundTheRun) {
   RunRig rig(SetupFor({}), {FileFor(kKeypad)});
   rig.Auto();
   OperatorPrepares(rig);
   rig.Run();
   EXPECT_EQ(rig.ExitCode(), 6);
-  EXPECT_TRUE(rig.session.quitWhenDone);
-  EXPECT_EQ(rig.sim.link.control().RemainingMs(), 0u);
+  EXPECT_EQ(rig.outcome.why, RunEnd::kCompleted);
+  EXPECT_FALSE(rig.sim.link.control().Armed());
   ASSERT_GE(rig.window.allDisables.size(), 2u);
   EXPECT_TRUE(rig.window.allDisables.front()) << "Stop not offered in automation";
   EXPECT_EQ(rig.window.windowDisabled, 1);
@@ -338,9 +342,125 @@ TEST(ProgrammingRun, AutomationAroundTheRun) {
   OperatorPrepares(byHand);
   byHand.Run();
   EXPECT_EQ(byHand.ExitCode(), 6);
-  EXPECT_FALSE(byHand.session.quitWhenDone);
+  EXPECT_EQ(byHand.outcome.why, RunEnd::kCompleted);
   EXPECT_FALSE(byHand.window.allDisables.front()) << "Stop offered until the write cycle";
   EXPECT_TRUE(byHand.window.allDisables.back()) << "and not during it";
+}
+
+// The run returns why it ended, and leaves its run control clear: no
+// countdown, no abort, no stop, idle. A Stop left over from before the run
+// does not reach into it.
+TEST(ProgrammingRun, ReturnsWhyItEndedAndLeavesItsControlClear) {
+  struct Case {
+    const char* name;
+    std::function<void(RunRig&)> arrange;
+    std::uint16_t program;
+    std::optional<int> vanishAfterCommands;
+    RunEnd why;
+    bool loaderReached;
+  };
+  const Case cases[] = {
+      {"a normal end", [](RunRig&) {}, 1, {}, RunEnd::kCompleted, true},
+      {"a Stop left from before the run",
+       [](RunRig& r) { r.sim.link.control().Stop(); },
+       1,
+       {},
+       RunEnd::kCompleted,
+       true},
+      {"the port dialog cancelled",
+       [](RunRig& r) { r.ports.KWinit(); },
+       1,
+       {},
+       RunEnd::kChoiceCancelled,
+       false},
+      {"no program of that number", [](RunRig&) {}, 2, {}, RunEnd::kNoSuchProgram, false},
+      {"the port does not open",
+       [](RunRig& r) { r.sim.line.SetChosenPort("COM9"); },
+       1,
+       {},
+       RunEnd::kPortNotOpened,
+       false},
+      {"nobody switches the device off and on",
+       [](RunRig& r) {
+         r.session.restartArgument = true;
+         r.session.nobodyAnswers = true;
+         r.context.limits.openWaitMs = 5000;
+       },
+       1,
+       {},
+       RunEnd::kWaitRanOut,
+       false},
+      {"Stop before writing",
+       [](RunRig& r) {
+         r.events.onStep = [&r](const std::string& step) {
+           if (step == "Starting ISP mode") r.sim.link.control().Stop();
+         };
+       },
+       1,
+       {},
+       RunEnd::kStopped,
+       false},
+      {"the port vanishes", [](RunRig&) {}, 1, 3, RunEnd::kPortLost, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    devsim::LineFaults faults;
+    faults.vanishAfterCommands = c.vanishAfterCommands;
+    RunRig rig(SetupFor({}), {FileFor(kKeypad)}, faults);
+    rig.sim.op.answers = {true};  // "Continue ?"
+    c.arrange(rig);
+    OperatorPrepares(rig);
+    rig.Run(c.program);
+    EXPECT_EQ(rig.outcome.why, c.why);
+    EXPECT_EQ(rig.outcome.loaderReached, c.loaderReached);
+    EXPECT_EQ(rig.outcome.exitCode, rig.session.exitCode);
+    const RunControl& control = rig.sim.link.control();
+    EXPECT_FALSE(control.Armed());
+    EXPECT_FALSE(control.Aborted());
+    EXPECT_FALSE(control.Stopped());
+    EXPECT_EQ(control.Phase(), RunPhase::kIdle);
+  }
+}
+
+// The write cycle's pauses go through the one wait: Stop (or an end signal,
+// which stops a run before the write the same way) ends the pause after the
+// switch to the erase mode within one slice, and the run ends there without
+// erasing.
+TEST(ProgrammingRun, StopEndsTheWriteCyclesPauseWithinOneSlice) {
+  constexpr std::uint8_t kSwitchesFlashMode = 49;
+  RunRig rig(SetupFor({kSwitchesFlashMode}), {FileFor(kSwitchesFlashMode)});
+  rig.sim.op.answers = {true};  // "Continue ?"
+  testkit::VirtualClockHost& clock = rig.sim.clock;
+  // The waits rest on the port; only a pause rests without it, in the
+  // clock's sleeps. Stop comes at the first message turn of the first pause.
+  std::optional<std::uint64_t> stoppedAt;
+  std::size_t sleepsBefore = 0;
+  std::function<void()> stopInPause = [&] {
+    if (clock.sleeps.size() == sleepsBefore) {
+      clock.At(clock.Now() + 1, stopInPause);
+      return;
+    }
+    stoppedAt = clock.Now();
+    rig.sim.link.control().Stop();
+  };
+  rig.events.onStep = [&](const std::string& step) {
+    if (step != "Erasing") return;
+    sleepsBefore = clock.sleeps.size();
+    clock.At(clock.Now(), stopInPause);
+  };
+  OperatorPrepares(rig);
+  rig.Run();
+
+  ASSERT_TRUE(stoppedAt);
+  EXPECT_LE(clock.Now(), *stoppedAt + RunControl::kSliceMinMs);
+  // The pause did not sleep out its 175 ms.
+  const auto slept =
+      std::accumulate(clock.sleeps.begin() + static_cast<std::ptrdiff_t>(sleepsBefore),
+                      clock.sleeps.end(), std::uint64_t{0});
+  EXPECT_LT(slept, 175u);
+  EXPECT_EQ(rig.ExitCode(), 4);
+  EXPECT_TRUE(rig.WordsOf("Erasing").empty());
+  EXPECT_FALSE(rig.HasLine("Blank checking"));
 }
 
 }  // namespace

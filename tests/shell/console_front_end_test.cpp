@@ -15,8 +15,8 @@ std::string ComName(int n) {
 }
 
 // The console's session around a stand-in run that reaches the device and
-// ends with `exitCode`, moving the run control through the phases as a run
-// does.
+// ends with `exitCode` (or stopped, when it was), clearing the run control
+// and moving it through the phases as a run does.
 struct ConsoleRig : test::ShellRig {
   ConsoleRig(const std::vector<std::string>& arguments, int programs, int exitCode = 6)
       : ShellRig(ParseCommandLine(arguments).words),
@@ -24,13 +24,16 @@ struct ConsoleRig : test::ShellRig {
     WritePackage(programs);
     run = [this, exitCode] {
       portsAtRun.push_back(line.ChosenPort().str());
+      link.control().ClearForRun();
       window.AllDisable(session.autoMode);
       link.control().EnterPhase(RunPhase::kBeforeWriting);
       if (duringRun) duringRun();
       events.StepBegun(StepKind::kEntry, "Starting ISP mode");
-      session.contactFlag = true;
       session.exitCode = static_cast<ExitCode>(exitCode);
+      const RunEnd why = link.control().Stopped() ? RunEnd::kStopped : RunEnd::kCompleted;
       link.control().EnterPhase(RunPhase::kIdle);
+      link.control().ClearForRun();
+      return RunOutcome{session.exitCode, true, why};
     };
   }
   int Run() { return Code(RunConsole(shell, handler, automation, portDialog, status, out)); }

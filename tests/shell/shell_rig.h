@@ -23,7 +23,7 @@ namespace isp::test {
 // The shell wired to fakes: a virtual clock, a fake port, a scripted
 // operator, recorded events and a package written to a temporary
 // executable. `run` stands in for the programming run; by default it does
-// nothing.
+// nothing and returns the outcome of a run that failed with no exit code.
 struct ShellRig {
   explicit ShellRig(std::vector<std::string> words = {})
       : loader(settings, Executable(), resources, op, std::move(words)) {}
@@ -55,11 +55,11 @@ struct ShellRig {
   Session session;
   LoadedProgram program;
   ProgramList programs;
-  WindowState window{session, link, ports, programs, clock};
+  WindowState window{programs};
   RunContext runContext{session, program, programs, loader, link, ports, events, op, window};
   ShellContext shell{runContext, window};
-  RunFunction run = [] {};
-  ProgramHandler handler{shell, [this] { run(); }};
+  RunFunction run = [] { return RunOutcome{}; };
+  ProgramHandler handler{shell, [this] { return run(); }};
 };
 
 }  // namespace isp::test

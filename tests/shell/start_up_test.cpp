@@ -29,9 +29,8 @@ struct StartUpRig : test::ShellRig {
     run = [this] {
       seen.push_back({line.ChosenPort().str(), session.autoMode, window.Controls().windowEnabled});
       window.AllDisable(session.autoMode);
-      session.contactFlag = true;
       session.exitCode = ExitCode::kWritten;
-      session.quitWhenDone = session.autoMode;
+      return RunOutcome{ExitCode::kWritten, true, RunEnd::kCompleted};
     };
   }
 

@@ -149,11 +149,11 @@ struct PresenterRig {
   Session session;
   LoadedProgram program;
   ProgramList programs;
-  WindowState window{session, link, ports, programs, clock};
+  WindowState window{programs};
   RunContext run{session, program, programs, loader, link, ports, events, op, window};
   ShellContext shell{run, window};
-  std::function<void()> runOnce = [this] { Programowanie(run); };
-  ProgramHandler handler{shell, [this] { runOnce(); }};
+  std::function<RunOutcome()> runOnce = [this] { return Programowanie(run); };
+  ProgramHandler handler{shell, [this] { return runOnce(); }};
   RecordingView view;
   WindowPresenter presenter{view, op, shell, handler};
 };
@@ -356,6 +356,7 @@ TEST(WindowPresenter, KeysActOnlyWhileTheirButtonIsActive) {
       rig.window.AllDisable(c.when == When::kAutomaticRun);
       if (++runs == 1 && duringRun) rig.presenter.KeyTyped(c.key);
       stopped = stopped || rig.link.control().Stopped();
+      return RunOutcome{};
     };
     if (c.when == When::kNoProgram) rig.window.AllDisable(true);
     if (c.when != When::kNoProgram) rig.window.AllEnable();
@@ -380,6 +381,7 @@ TEST(WindowPresenter, ClosingIsRefusedDuringEveryRun) {
     rig.runOnce = [&] {
       rig.window.AllDisable(automatic);
       allowedDuringRun = rig.presenter.CloseRequested();
+      return RunOutcome{};
     };
     rig.window.AllEnable();
     EXPECT_TRUE(rig.presenter.CloseRequested());
@@ -415,18 +417,18 @@ TEST(WindowPresenter, CheckBoxesTuneTheNextRun) {
   EXPECT_FALSE(rig.window.noScanTicked);
 }
 
-// The end of the program: after a click whose run asks for it, and when the
+// The end of the program: after a FULLAUTO run, and when the
 // program is asked to end from outside, idle or during a run.
 TEST(WindowPresenter, TheWindowClosesWhenTheProgramEnds) {
   const struct {
     const char* name;
-    bool quitWhenDone;     // the run asks the program to end
+    bool fullAuto;         // a FULLAUTO run, which ends the program
     bool signalDuringRun;  // an end signal arrives during the run
     bool signalIdle;       // an end signal arrives while idle
     int closesAfterTheClick;
   } cases[] = {
-      {"a run that does not ask", false, false, false, 0},
-      {"a run that asks", true, false, false, 1},
+      {"a run by the operator", false, false, false, 0},
+      {"a FULLAUTO run", true, false, false, 1},
       {"an end signal stops the run", false, true, false, 1},
       {"an end signal while idle", false, false, true, 0},
   };
@@ -440,8 +442,9 @@ TEST(WindowPresenter, TheWindowClosesWhenTheProgramEnds) {
       if (c.signalDuringRun) rig.presenter.EndSignalled();
       stopped = rig.link.control().Stopped();
       closesDuringRun = rig.view.closes;
-      rig.session.quitWhenDone = c.quitWhenDone;
+      return RunOutcome{};
     };
+    rig.session.autoQuit = c.fullAuto;
     rig.window.AllEnable();
     rig.presenter.ProgramClicked();
     EXPECT_EQ(closesDuringRun, 0) << "nothing closes the window during a run";

@@ -62,44 +62,6 @@ TEST(WindowState, StatesAroundARun) {
   }
 }
 
-TEST(WindowState, EitherWayClearsAbortAndStop) {
-  test::ShellRig rig;
-  for (const bool enable : {false, true}) {
-    rig.link.control().Stop();
-    if (enable) {
-      rig.window.AllEnable();
-    } else {
-      rig.window.AllDisable(false);
-    }
-    EXPECT_FALSE(rig.link.control().Aborted());
-    EXPECT_FALSE(rig.link.control().Stopped());
-  }
-}
-
-// The next run keeps its port only after an outcome that reached the device
-// and was not stopped.
-TEST(WindowState, IdleAgainKeepsThePortOnlyAfterReachingTheDevice) {
-  struct Case {
-    int exitCode;
-    bool stopped;
-    bool portKept;
-  };
-  const Case cases[] = {{0, false, false}, {1, false, false}, {2, false, false},
-                        {3, false, false}, {4, false, true},  {5, false, true},
-                        {6, false, true},  {6, true, false},  {4, true, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "exit " << c.exitCode << " stopped " << c.stopped);
-    test::ShellRig rig;
-    rig.line.SetChosenPort("COM3");
-    rig.window.PortInUse("COM3");
-    rig.session.exitCode = static_cast<ExitCode>(c.exitCode);
-    if (c.stopped) rig.link.control().MarkStopped();
-    rig.window.AllEnable();
-    EXPECT_EQ(rig.line.ChosenPort().str(), c.portKept ? "COM3" : "");
-    EXPECT_EQ(rig.window.PortPanel(), c.portKept ? " COM3" : " ");
-  }
-}
-
 TEST(WindowState, ClosingIsRefusedWhileARunIsInProgress) {
   test::ShellRig rig;
   EXPECT_TRUE(rig.window.CloseAllowed());

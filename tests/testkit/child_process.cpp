@@ -115,6 +115,8 @@ std::optional<int> ChildProcess::Wait(int timeoutMs) {
     const pid_t done = ::waitpid(pid_, &status, WNOHANG);
     if (done == pid_) {
       pid_ = -1;
+      // What it wrote just before it ended is still in the pipes.
+      DrainOutput();
       CollectErrors();
       if (WIFEXITED(status)) return WEXITSTATUS(status);
       return std::nullopt;
@@ -127,10 +129,14 @@ std::optional<int> ChildProcess::Wait(int timeoutMs) {
       return std::nullopt;
     }
     // Keeps the pipes drained, unless the test closed them.
-    if (out_ >= 0) WaitForOutput("\x01never\x01", 0);
+    DrainOutput();
     CollectErrors();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+void ChildProcess::DrainOutput() {
+  if (out_ >= 0) WaitForOutput("\x01never\x01", 0);
 }
 
 void ChildProcess::CollectErrors() {

@@ -40,6 +40,8 @@ class ChildProcess {
   const std::string& Errors() const { return errors_; }
 
  private:
+  // Reads what its output pipe holds now, unless the test closed it.
+  void DrainOutput();
   void CollectErrors();
 
   pid_t pid_ = -1;

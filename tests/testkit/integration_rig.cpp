@@ -7,6 +7,7 @@
 
 #include "common/protocol_constants.h"
 #include "devices/image_class.h"
+#include "testkit/link_pass.h"
 #include "testkit/operator_prepares.h"
 
 namespace isp::devsim::integration {
@@ -41,8 +42,9 @@ DeviceSetup SetupFor(std::uint8_t deviceType, ImageClass imageClass) {
 SimulatedRig::SimulatedRig(DeviceSetup setup, const LineFaults& faults)
     : device(std::move(setup)), port(clock, device, faults) {
   line.SetChosenPort("COM1");
-  link.target.deviceType = device.Row().code;
-  link.target.imageClass = device.Loader().Info().id;
+  testkit::ChangePass(link, [&](LinkSettings& pass) {
+    pass.target = {device.Row().code, device.Loader().Info().id};
+  });
 }
 
 void OperatorPrepares(SimulatedRig& rig, bool restartMode) {
@@ -52,7 +54,7 @@ void OperatorPrepares(SimulatedRig& rig, bool restartMode) {
 void EnterAfterPowerCycle(SimulatedRig& rig) {
   rig.port.PowerCycle();
   ASSERT_TRUE(rig.line.RSinit(rig.device.Row().restartDivisor, 'N'));
-  rig.line.RSclear(100);
+  rig.link.RSclear(100);
   ASSERT_TRUE(AwaitPrompt(rig.link)) << "no prompt";
   ASSERT_TRUE(ReadyExchange(rig.link)) << "no ready text";
   ASSERT_NE(rig.link.ISPresync(), WaitEnd::kAborted);
@@ -75,7 +77,7 @@ ShortStr HarmlessCommand(ImageClass c) {
 }
 
 void OpenFlash(Link& link) {
-  const ImageClass c = link.target.imageClass;
+  const ImageClass c = link.Target().imageClass;
   const ImageClassInfo& info = ClassInfo(c);
   if (info.family == 'A') {
     // The check exchange: eight bytes summing to the class's value, then
@@ -105,7 +107,7 @@ void OpenFlash(Link& link) {
 
 void EraseFlash(Link& link) {
   EXPECT_EQ(link.ISPexec(ShortStr{'k'}, true), WaitEnd::kDone);
-  if (ClassInfo(link.target.imageClass).family == 'A') {
+  if (ClassInfo(link.Target().imageClass).family == 'A') {
     EXPECT_EQ(link.ISPexec(ShortStr{'k'}, true), WaitEnd::kDone);
   }
   EXPECT_FALSE(link.control().Aborted());

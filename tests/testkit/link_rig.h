@@ -12,7 +12,7 @@ namespace isp::testkit {
 
 // A link wired to the fakes: a virtual clock, a fake port "COM1" that is
 // chosen and open at 115200 bit/s, a scripted operator and a progress
-// recorder. Tests set `link.target` and script the port.
+// recorder. Tests set the link's pass (see link_pass.h) and script the port.
 struct LinkRig {
   VirtualClockHost clock;
   FakeSerialPort port{clock};

@@ -112,7 +112,7 @@ void OperatorPrepares(RunRig& rig, bool restart) {
 
 void RunRig::Run(std::uint16_t index) {
   program.progIndex = index;
-  Programowanie(context);
+  outcome = Programowanie(context);
   sim.line.RSdone();
 }
 

@@ -49,24 +49,16 @@ class RigEvents final : public testkit::RecordingEvents {
   }
 };
 
-// The window as a run sees it: remembers what the run did to it and, as the
-// window-state model does, clears the link's flags when a run disables it.
+// The window as a run sees it: remembers what the run did to it.
 class RecordingWindow final : public RunWindow {
  public:
-  explicit RecordingWindow(Link& link) : link_(link) {}
   std::vector<bool> allDisables;  // stopInactive of each call
   int windowDisabled = 0;
   int taskbarShown = 0;
 
-  void AllDisable(bool stopInactive) override {
-    allDisables.push_back(stopInactive);
-    link_.control().ClearForNextRun();
-  }
+  void AllDisable(bool stopInactive) override { allDisables.push_back(stopInactive); }
   void DisableWindow() override { ++windowDisabled; }
   void ShowTaskbarButton() override { ++taskbarShown; }
-
- private:
-  Link& link_;
 };
 
 // The operator of the run: questions and list choices are those of the
@@ -123,13 +115,14 @@ struct RunRig {
   std::unique_ptr<PackageLoader> loader;
   PortList ports{sim.line, sim.clock};
   RigEvents events;
-  RecordingWindow window{sim.link};
+  RecordingWindow window;
   RunOperator op{sim.op};
   RunContext context;
 
   // One click on Program as the Program handler makes it for program
-  // `index`: the run, then the port closed.
+  // `index`: the run, then the port closed. The run's outcome is kept.
   void Run(std::uint16_t index = 1);
+  RunOutcome outcome;
   // Puts the test-mode marker file in place.
   void TestModeOn();
   // The shell's automation keywords.

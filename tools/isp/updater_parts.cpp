@@ -48,10 +48,10 @@ Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op)
       resources(CompiledInResources()),
       loader(inputs.packageSettings, inputs.executablePath, resources, op,
              inputs.commandLine.words),
-      window(session, link, line.ports, programs, line.host),
+      window(programs),
       run{session, program, programs, loader, link, line.ports, events, op, window},
       shell{run, window},
-      handler(shell, [this] { Programowanie(run); }),
+      handler(shell, [this] { return Programowanie(run); }),
       automation(ReadAutomation(inputs.commandLine, [&inputs](int number) {
         return ComPortName(number, inputs.settings);
       })) {

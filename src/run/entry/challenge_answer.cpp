@@ -54,13 +54,13 @@ ShortStr ChallengeAnswer(std::string_view line) {
 
 bool AnswerTextChallenge(Link& link, const ChallengeArgs& challenge, const EntryOptions& options) {
   link.line().RSinit(1, 'N');
-  link.line().RSclear(100);
+  link.RSclear(100);
   std::string line;
   if (AwaitChallengeLine(link, options.CountdownFor(challenge.waitMs), line) == WaitEnd::kAborted) {
     return false;
   }
   const ShortStr answer = ChallengeAnswer(line);
-  link.host().Sleep(kAnswerPauseMs);
+  if (link.Pause(kAnswerPauseMs) == WaitEnd::kAborted) return false;
   if (!challenge.perCharacter) {
     link.ISPsend(answer, 0);
     return true;
@@ -69,7 +69,7 @@ bool AnswerTextChallenge(Link& link, const ChallengeArgs& challenge, const Entry
     const std::uint8_t ch = answer[i];
     const std::uint8_t check = Rol8(static_cast<std::uint8_t>(entry::kChallengeCharStart95 + ch));
     link.ISPsend(ShortStr(entry::kChallengeCharPrefix95) + ShortStr{ch, check}, 0);
-    link.host().Sleep(kCharacterPauseMs);
+    if (link.Pause(kCharacterPauseMs) == WaitEnd::kAborted) return false;
   }
   return true;
 }

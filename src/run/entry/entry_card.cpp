@@ -110,7 +110,7 @@ WaitEnd ISPentryCard(Link& link, const EntryOptions& options, EntryState& state,
   if (!options.restartMode) {
     SerialLine& line = link.line();
     line.RSinit(kCardDivisor, kCardParity);
-    line.RSclear(100);
+    link.RSclear(100);
     std::uint8_t found = 0;
     if (!ScanCards(link, state, card, status, found)) return WaitEnd::kAborted;
     if (found < kFoundMark) {
@@ -121,7 +121,7 @@ WaitEnd ISPentryCard(Link& link, const EntryOptions& options, EntryState& state,
     state.cardAddress = static_cast<std::uint8_t>(found - kFoundMark);
   }
   link.line().RSinit(options.restartMode ? card.restartDivisor : card.loaderDivisor, 'N');
-  link.line().RSclear(0);
+  link.RSclear(0);
   const WaitEnd end = AwaitPrompt(link, options.FinalCountdown(options.restartMode));
   if (end != WaitEnd::kAborted) return end;
   // A prompt that did not come does not end the run here: the ready exchange decides.

@@ -1,6 +1,7 @@
 #include "run/entry/entry_dispatch.h"
 
 #include <string>
+#include <tuple>
 
 #include "link/gateway_frame.h"
 #include "run/entry/entry_dispatch_steps.h"
@@ -23,18 +24,17 @@ namespace entry_step {
 
 void SendGatewayPrep(Link& link, const ShortStr& body) {
   link.line().RSinit(1, 'N');
-  const std::uint8_t type = link.target.deviceType;
-  link.target.deviceType = 0;
+  // The frame is built here: it goes out as it is, whatever the device's wire form.
   const auto frame = BuildGatewayFrame(0, body);
-  link.ISPsend(ShortStr::FromBytes(frame.data(), frame.size()), 0);
-  link.target.deviceType = type;
-  link.host().Sleep(kGatewayPrepPauseMs);
+  link.line().RSwrite(ShortStr::FromBytes(frame.data(), frame.size()));
+  // Stop ends the pause; the family entry's first wait sees it.
+  std::ignore = link.Pause(kGatewayPrepPauseMs);
 }
 
 }  // namespace entry_step
 
 EntryResult EnterIspMode(Link& link, RunEvents& events, const EntryContext& context) {
-  const std::uint8_t type = link.target.deviceType;
+  const std::uint8_t type = link.Target().deviceType;
   // A type outside the catalogue has no family entry: the ready exchange
   // follows at once.
   const DeviceEntry& row = DeviceEntryOrEmpty(type);

@@ -53,7 +53,7 @@ struct EntryResult {
   bool Contact() const { return outcome == EntryOutcome::kReady; }
 };
 
-// The entry step for the device type and image class of `link.target`, with
+// The entry step for the device type and image class of the link's target, with
 // the port open at 115200 bit/s as the run leaves it. Reports its status
 // lines and outcome words through `events`: "ok" (or "ok #n" for a card
 // found by address) when the loader is ready, the lines of the hex-framed

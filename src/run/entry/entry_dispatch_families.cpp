@@ -21,7 +21,7 @@ struct FamilyEntry {
 
   SerialLine& Line() { return link.line(); }
   void Open(std::uint8_t divisor) { Line().RSinit(divisor, 'N'); }
-  void Drain(std::uint16_t ms) { Line().RSclear(ms); }
+  void Drain(std::uint16_t ms) { link.RSclear(ms); }
   void Send(const ShortStr& bytes, std::uint16_t gapMs = 0) { link.ISPsend(bytes, gapMs); }
   // The phrase and the word after it, which becomes the entry word.
   void SendWithWord(const ShortStr& phrase, std::uint16_t word, std::uint16_t gapMs = 0) {

@@ -23,27 +23,27 @@ void Wake(Link& link, const KeyGroupEntry& group) {
       line.RSinit(group.wakeDivisor, 'N');
       for (int i = 0; i < kFfRunLength; ++i) {
         SendFf(link);
-        if (i >= 241 && i <= 253) line.RSclear(50);
-        if (i >= 254) line.RSclear(200);
+        if (i >= 241 && i <= 253) link.RSclear(50);
+        if (i >= 254) link.RSclear(200);
       }
       link.ISPsend(group.wakePattern, group.wakeGapMs);
-      line.RSclear(2);
-      line.RSclear(2);
+      link.RSclear(2);
+      link.RSclear(2);
       return;
     case KeyWake::kFfPairs:
       if (group.wakeDivisor != 0) line.RSinit(group.wakeDivisor, 'N');
       for (int i = 0; i < 2; ++i) {
         SendFf(link);
-        line.RSclear(60);
+        link.RSclear(60);
       }
       link.ISPsend(group.wakePattern, group.wakeGapMs);
-      line.RSclear(60);
+      link.RSclear(60);
       return;
     case KeyWake::kWakeBurst:
       line.RSinit(group.wakeDivisor, 'N');
       link.ISPwake();
       link.ISPsend(group.wakePattern, group.wakeGapMs);
-      line.RSclear(60);
+      link.RSclear(60);
       return;
   }
 }

@@ -30,7 +30,7 @@ bool IsReadyText(const ImageClassInfo& info, std::string_view heard) {
 
 bool ReadyExchange(Link& link, bool sendRequest) {
   if (sendRequest) link.ISPsend(ShortStr(protocol::kReadyRequest), 0);
-  const ImageClassInfo& info = ClassInfo(link.target.imageClass);
+  const ImageClassInfo& info = ClassInfo(link.Target().imageClass);
   std::string heard;
   const WaitEnd end = link.WaitUntil(kReadyReplyMs, [&] {
     // Once under the floor nothing more is read: a text ending then is late.

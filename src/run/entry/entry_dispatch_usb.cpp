@@ -1,5 +1,7 @@
 // The USB re-plug: the USB modules leave the port while they switch to their
 // loader, and come back as a port of the same name.
+#include <tuple>
+
 #include "link/port_list.h"
 #include "run/entry/entry_dispatch_steps.h"
 
@@ -19,9 +21,10 @@ bool PortListed(Link& link) {
   return PortList(line, link.host()).PortExists(line.ChosenPort());
 }
 
+// A pause between two looks at the port list. Stop ends it, and the wait
+// around it then ends aborted.
 void Poll(Link& link) {
-  link.host().Sleep(kPollMs);
-  link.host().ProcessMessages();
+  std::ignore = link.Pause(kPollMs);
 }
 
 }  // namespace
@@ -52,7 +55,7 @@ bool UsbReplug(Link& link, RunEvents& events, bool showLines) {
         Poll(link);
         if (n > kGoneAfter) {
           n = link.line().RSinit(1, 'N') ? n + 1 : 0;
-          link.host().Sleep(kPollMs);
+          Poll(link);
         }
         return n > kOpenAfter;
       },

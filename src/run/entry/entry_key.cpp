@@ -58,7 +58,7 @@ bool ExchangeKeys(Link& link, const EntryOptions& options, const KeyEntry& key) 
   if (AwaitAnnouncement(link, options.CountdownFor(key.promptTimeoutMs)) == WaitEnd::kAborted) {
     return false;
   }
-  link.line().RSclear(static_cast<std::uint16_t>(50 + link.host().Random(50)));
+  link.RSclear(static_cast<std::uint16_t>(50 + link.host().Random(50)));
 
   const ShortStr request = KeyRequest(link);
   link.cipher.state = protocol::kKeyExchangeStart;
@@ -83,7 +83,7 @@ WaitEnd ISPentryKey(Link& link, const EntryOptions& options, const KeyEntry& key
   } else if (!ExchangeKeys(link, options, key)) {
     return WaitEnd::kAborted;
   }
-  link.line().RSclear(0);
+  link.RSclear(0);
   return AwaitPrompt(link, options.FinalCountdown(key.untimedFinal));
 }
 

@@ -49,7 +49,7 @@ WaitEnd ISPentryA(Link& link, const EntryOptions& options, EntryState& state,
   for (const EntryAAttempt& attempt : kEntryAAttempts) {
     state.entryWord = attempt.word;
     line.RSinit(attempt.divisor, 'N');
-    line.RSclear(60);
+    link.RSclear(60);
     link.ISPwake();
     std::uint32_t replyMs = EntryOptions::kPromptWaitMs;
     if (variant == 0) {
@@ -59,7 +59,7 @@ WaitEnd ISPentryA(Link& link, const EntryOptions& options, EntryState& state,
                    static_cast<std::uint16_t>(20 * attempt.delay));
       replyMs = 150u * attempt.delay + 500;
       if (attempt.delay != 0) {
-        line.RSclear(60);
+        link.RSclear(60);
         line.RSinit(kEntryAAnswerDivisor, 'N');
       }
     }
@@ -79,17 +79,20 @@ WaitEnd ISPentryTable(Link& link, const EntryOptions& options, EntryState& state
   WaitEnd end = WaitEnd::kTimedOut;
   for (const TableAttempt& attempt : table.attempts) {
     line.RSinit(attempt.divisor, attempt.parity);
-    line.RSclear(100);
+    link.RSclear(100);
     state.entryWord = attempt.Word();
     link.ISPwake();
-    if (IsGatewayDevice(link.target.deviceType)) link.host().Sleep(kTableGatewayPauseMs);
+    if (IsGatewayDevice(link.Target().deviceType) &&
+        link.Pause(kTableGatewayPauseMs) == WaitEnd::kAborted) {
+      return WaitEnd::kAborted;
+    }
     // The phrase and the first trailer byte, a gap, the second trailer byte.
     link.ISPsend(table.phrase + ShortStr{attempt.trailer[0], attempt.trailer[1]}, 200);
     if (attempt.parity != 'N') {
       // The answer comes without parity.
-      line.RSclear(60);
+      link.RSclear(60);
       line.RSdone();
-      line.RSclear(60);
+      link.RSclear(60);
       line.RSinit(attempt.divisor, 'N');
     }
     end = AwaitPromptAbove(link, kTableReplyMs, RunControl::kWaitFloorMs);
@@ -107,12 +110,12 @@ WaitEnd ISPentryTester(Link& link, const EntryOptions& options, EntryState& stat
   if (!options.restartMode) {
     state.entryWord = entry::kTesterEntryWord;
     line.RSinit(kTesterDivisor, 'N');
-    line.RSclear(100);
+    link.RSclear(100);
     link.ISPwake();
     link.ISPsend(phrase + WordLowFirst(state.entryWord), 0);
   }
   line.RSinit(options.restartMode ? kTesterRestartDivisor : kTesterDivisor, 'N');
-  line.RSclear(0);
+  link.RSclear(0);
   return AwaitPrompt(link, options.FinalCountdown(options.restartMode));
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/protocol_constants.h"
 #include "run/entry/entry_dispatch.h"
+#include "testkit/link_pass.h"
 #include "testkit/link_rig.h"
 #include "testkit/recording_events.h"
 
@@ -37,7 +38,7 @@ TEST(ReadyExchange, TheReadyTextDependsOnTheImageClass) {
   for (const ReadyCase& c : cases) {
     SCOPED_TRACE(std::string(ClassInfo(c.imageClass).name) + " " + c.reply);
     testkit::LinkRig rig;
-    rig.link.target = {38, c.imageClass};
+    testkit::ChangePass(rig.link, [&](LinkSettings& pass) { pass.target = {38, c.imageClass}; });
     rig.port.onWrite = [&](const std::vector<std::uint8_t>&) {
       if (rig.port.writes.size() == 1)
         rig.port.DeliverAfter(50, std::vector<std::uint8_t>(c.reply.begin(), c.reply.end()));
