@@ -68,6 +68,7 @@ int StartUpdater(const std::string& executablePath, const CommandLine& commandLi
     inputs.logFile = &logFile;
   }
   CatchEndSignals();
+  if (commandLine.ports.size() > 1) return RunPortsUpdater(inputs);
   return frontEnd(inputs);
 }
 

@@ -1,0 +1,72 @@
+#include "ports/port_status.h"
+
+#include <nlohmann/json.hpp>
+
+namespace isp {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string TextOf(const Json& event, const char* field) {
+  const auto found = event.find(field);
+  return found != event.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::optional<std::int64_t> NumberOf(const Json& event, const char* field) {
+  const auto found = event.find(field);
+  if (found == event.end() || !found->is_number_integer()) return std::nullopt;
+  return found->get<std::int64_t>();
+}
+
+}  // namespace
+
+std::string PortStatus::Line() const {
+  std::string line = port + ": ";
+  if (exitCode) return line + "ended " + std::to_string(*exitCode) + (meaning.empty() ? "" : ", " + meaning);
+  line += stepText.empty() ? "starting" : stepText;
+  if (!word.empty()) {
+    line += "  " + word;
+  } else if (percent >= 0) {
+    line += "  " + std::to_string(percent) + "%";
+  }
+  return line;
+}
+
+bool TakeEventLine(PortStatus& status, std::string_view line) {
+  const Json event = Json::parse(line, nullptr, false);
+  if (!event.is_object()) return false;
+  const std::string name = TextOf(event, "event");
+  if (name == "step") {
+    status.stepText = TextOf(event, "text");
+    status.word.clear();
+    status.percent = -1;
+    return true;
+  }
+  if (name == "outcome") {
+    status.word = TextOf(event, "word");
+    return true;
+  }
+  if (name == "progress") {
+    const auto done = NumberOf(event, "done");
+    const auto total = NumberOf(event, "total");
+    if (!done || !total || *done < 0 || *total < 0) return false;
+    const std::int64_t percent =
+        *total == 0 ? *done : (*total > 0 ? *done * 100 / *total : 0);
+    const int shown = static_cast<int>(percent > 100 ? 100 : percent);
+    if (shown == status.percent) return false;
+    status.percent = shown;
+    return true;
+  }
+  if (name == "run_ended") {
+    const auto code = NumberOf(event, "exit_code");
+    if (!code) return false;
+    ++status.runsEnded;
+    status.lastRunExit = static_cast<int>(*code);
+    status.meaning = TextOf(event, "meaning");
+    return true;
+  }
+  return false;
+}
+
+}  // namespace isp
