@@ -37,6 +37,7 @@ struct FactsCase {
   const char* name;
   std::uint8_t deviceHoldsType;
   const char* deviceHolds;
+  bool updatedBefore;  // a run before this one wrote the file's program
   bool automatic;
   bool operatorSaysYes;
   int refusedAcks;
@@ -47,13 +48,13 @@ struct FactsCase {
 
 // clang-format off
 const FactsCase kFactsCases[] = {
-    {"Written",            kFactsKeypad, "1.05", true,  false, 0, 6, RunDecision::kWrite,            true},
-    {"Same",               kFactsKeypad, "1.06", true,  false, 0, 5, RunDecision::kSame,             false},
-    {"OtherType",          2,            "1.06", true,  false, 0, 3, RunDecision::kVersionsConflict, false},
-    {"OperatorDeclines",   kFactsKeypad, "1.05", false, false, 0, 4, RunDecision::kWriteDeclined,    false},
-    {"OperatorAgrees",     kFactsKeypad, "1.05", false, true,  0, 6, RunDecision::kWrite,            true},
-    {"OlderDeclined",      kFactsKeypad, "1.07", false, false, 0, 3, RunDecision::kOlderDeclined,    false},
-    {"AcknowledgementsLost", kFactsKeypad, "1.05", true, false, 2, 6, RunDecision::kWrite,           true},
+    {"Written",              kFactsKeypad, "1.05", false, true,  false, 0, 6, RunDecision::kWrite,            true},
+    {"Same",                 kFactsKeypad, "1.05", true,  true,  false, 0, 5, RunDecision::kSame,             false},
+    {"OtherType",            2,            "1.06", false, true,  false, 0, 3, RunDecision::kVersionsConflict, false},
+    {"OperatorDeclines",     kFactsKeypad, "1.05", false, false, false, 0, 4, RunDecision::kWriteDeclined,    false},
+    {"OperatorAgrees",       kFactsKeypad, "1.05", false, false, true,  0, 6, RunDecision::kWrite,            true},
+    {"OlderDeclined",        kFactsKeypad, "1.07", false, false, false, 0, 3, RunDecision::kOlderDeclined,    false},
+    {"AcknowledgementsLost", kFactsKeypad, "1.05", false, true,  false, 2, 6, RunDecision::kWrite,            true},
 };
 // clang-format on
 
@@ -68,6 +69,12 @@ TEST_P(RunFacts, TellTheProgramTheDeviceTheDecisionAndTheTally) {
   RunRig rig(setup, {file});
   if (c.automatic) rig.FullAuto();
   rig.sim.op.unscriptedAnswer = c.operatorSaysYes;
+  if (c.updatedBefore) {
+    OperatorPrepares(rig);
+    rig.Run();
+    ASSERT_EQ(rig.ExitCode(), 6);
+    rig.events = RigEvents{};
+  }
   OperatorPrepares(rig);
   rig.Run();
 
@@ -82,7 +89,8 @@ TEST_P(RunFacts, TellTheProgramTheDeviceTheDecisionAndTheTally) {
   ASSERT_EQ(rig.events.devices.size(), 1u);
   const DeviceFacts& device = rig.events.devices[0];
   EXPECT_EQ(device.deviceType, c.deviceHoldsType) << "the type the device's program names";
-  EXPECT_NE(device.program.find(c.deviceHolds), std::string::npos) << device.program;
+  const std::string holds = c.updatedBefore ? "1.06" : c.deviceHolds;
+  EXPECT_NE(device.program.find(holds), std::string::npos) << device.program;
   EXPECT_NE(device.program.back(), ' ') << "without the blanks of its field";
   ASSERT_TRUE(device.loaderVersion);
   EXPECT_EQ(device.loaderVersion->size(), 4u);
