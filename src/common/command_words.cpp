@@ -45,5 +45,4 @@ std::string QuoteCommandWord(const std::string& word, CommandShell shell) {
   return quoted + "\"";
 }
 
-
 }  // namespace isp

@@ -2,10 +2,10 @@
 
 namespace isp {
 
-void PortBoard::Show(const std::vector<PortStatus>& ports, std::size_t changed,
-                     bool progressOnly) {
+void PortBoard::Show(const std::vector<PortStatus>& ports, std::size_t changed, bool progressOnly) {
   if (!terminal_) {
-    if (!progressOnly && changed < ports.size()) out_ << ports[changed].Line() << "\n" << std::flush;
+    if (!progressOnly && changed < ports.size())
+      out_ << ports[changed].Line() << "\n" << std::flush;
     return;
   }
   // Back to the board's first line, then every line anew.

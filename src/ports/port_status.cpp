@@ -21,12 +21,20 @@ std::optional<std::int64_t> NumberOf(const Json& event, const char* field) {
 
 }  // namespace
 
+// Status words come padded to their field's width.
+std::string TrimmedRight(const std::string& text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 std::string PortStatus::Line() const {
-  std::string line = port + ": ";
-  if (exitCode) return line + "ended " + std::to_string(*exitCode) + (meaning.empty() ? "" : ", " + meaning);
-  line += stepText.empty() ? "starting" : stepText;
+  std::string line = port + ":";
+  if (exitCode) {
+    return line + " ended " + std::to_string(*exitCode) + (meaning.empty() ? "" : ", " + meaning);
+  }
+  if (!stepBegun) return line + " starting";
+  if (!stepText.empty()) line += " " + TrimmedRight(stepText);
   if (!word.empty()) {
-    line += "  " + word;
+    line += (stepText.empty() ? " " : "  ") + TrimmedRight(word);
   } else if (percent >= 0) {
     line += "  " + std::to_string(percent) + "%";
   }
@@ -38,6 +46,7 @@ bool TakeEventLine(PortStatus& status, std::string_view line) {
   if (!event.is_object()) return false;
   const std::string name = TextOf(event, "event");
   if (name == "step") {
+    status.stepBegun = true;
     status.stepText = TextOf(event, "text");
     status.word.clear();
     status.percent = -1;
@@ -51,8 +60,7 @@ bool TakeEventLine(PortStatus& status, std::string_view line) {
     const auto done = NumberOf(event, "done");
     const auto total = NumberOf(event, "total");
     if (!done || !total || *done < 0 || *total < 0) return false;
-    const std::int64_t percent =
-        *total == 0 ? *done : (*total > 0 ? *done * 100 / *total : 0);
+    const std::int64_t percent = *total == 0 ? *done : (*total > 0 ? *done * 100 / *total : 0);
     const int shown = static_cast<int>(percent > 100 ? 100 : percent);
     if (shown == status.percent) return false;
     status.percent = shown;
@@ -64,7 +72,7 @@ bool TakeEventLine(PortStatus& status, std::string_view line) {
     ++status.runsEnded;
     status.lastRunExit = static_cast<int>(*code);
     status.meaning = TextOf(event, "meaning");
-    return true;
+    return false;  // the line shows the updater's end, not a run's
   }
   return false;
 }

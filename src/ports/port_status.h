@@ -12,10 +12,11 @@ namespace isp {
 // and, once its runs are over, the exit code it ended with.
 struct PortStatus {
   std::string port;
+  bool stepBegun = false;
   std::string stepText;
-  std::string word;       // the current step's outcome word, empty while it runs
-  int percent = -1;       // the current step's progress, -1 when it shows none
-  int runsEnded = 0;      // runs of this port that ended (a station runs several)
+  std::string word;   // the current step's outcome word, empty while it runs
+  int percent = -1;   // the current step's progress, -1 when it shows none
+  int runsEnded = 0;  // runs of this port that ended (a station runs several)
   std::optional<int> lastRunExit;
   std::optional<int> exitCode;  // the port's updater ended with this
   std::string meaning;          // of the last run's exit code, as its event says it
@@ -26,7 +27,8 @@ struct PortStatus {
 };
 
 // Takes one line of a port's events into its status. True when what the
-// status shows changed. A line that is no event object, or an event this
+// status shows changed (a run's end is kept, but not shown: the port's line
+// shows how its updater ended). A line that is no event object, or an event this
 // version does not know, changes nothing: a newer updater may say more.
 bool TakeEventLine(PortStatus& status, std::string_view line);
 

@@ -1,6 +1,5 @@
 #include "ports/retry_command.h"
 
-
 namespace isp {
 
 std::string RetryCommand(const std::vector<std::string>& arguments,

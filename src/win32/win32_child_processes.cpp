@@ -12,8 +12,8 @@ namespace {
 
 std::wstring Utf16(const std::string& text) {
   if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
   return wide;
@@ -21,8 +21,8 @@ std::wstring Utf16(const std::string& text) {
 
 HANDLE OpenNul(DWORD access) {
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  return CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                     OPEN_EXISTING, 0, nullptr);
+  return CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING,
+                     0, nullptr);
 }
 
 }  // namespace
@@ -73,9 +73,9 @@ bool Win32ChildProcesses::Start(std::size_t index, const std::vector<std::string
           .c_str());
   PROCESS_INFORMATION process{};
   const std::wstring program = Utf16(arguments.front());
-  const BOOL started = CreateProcessW(program.c_str(), wideLine.data(), nullptr, nullptr, TRUE,
-                                      CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup,
-                                      &process);
+  const BOOL started =
+      CreateProcessW(program.c_str(), wideLine.data(), nullptr, nullptr, TRUE,
+                     CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &process);
   SetEnvironmentVariableW(kEndEventVariable, nullptr);
   SetHandleInformation(endEvent, HANDLE_FLAG_INHERIT, 0);
   CloseHandle(writeEnd);
@@ -118,11 +118,11 @@ std::vector<ChildNews> Win32ChildProcesses::Wait(std::uint32_t ms) {
   for (;;) {
     for (Child& child : children_) {
       std::string output;
-      if (Drain(child, output)) news.push_back({child.index, output});
+      if (Drain(child, output)) news.push_back({child.index, output, false, std::nullopt});
       if (child.running && WaitForSingleObject(child.process, 0) == WAIT_OBJECT_0) {
         // What it wrote before it ended is still in the pipe.
         std::string last;
-        if (Drain(child, last)) news.push_back({child.index, last});
+        if (Drain(child, last)) news.push_back({child.index, last, false, std::nullopt});
         child.running = false;
         DWORD code = 0;
         ChildNews end{child.index, {}, true, std::nullopt};

@@ -21,7 +21,7 @@ namespace {
 using devsim::pty::DevsimProcess;
 using testsupport::ChildProcess;
 
-constexpr int kRunMs = 240000;
+constexpr int kPortsRunMs = 240000;
 
 class SeveralPorts : public ::testing::Test {
  protected:
@@ -46,8 +46,8 @@ class SeveralPorts : public ::testing::Test {
 
   // A keypad with the older program on port `n`, with `faults`.
   std::unique_ptr<DevsimProcess> Keypad(int n, const std::vector<std::string>& faults = {}) {
-    std::vector<std::string> args = {"--type", "1", "--image", older_, "--link", Port(n),
-                                     "--dump", Flash(n)};
+    std::vector<std::string> args = {"--type", "1",     "--image", older_,
+                                     "--link", Port(n), "--dump",  Flash(n)};
     for (const std::string& fault : faults) {
       args.push_back("--fault");
       args.push_back(fault);
@@ -78,11 +78,11 @@ TEST_F(SeveralPorts, AFailedAndALostPortLeaveTheOthersWrittenAndAreNamedForARetr
   args.push_back("FULLAUTO");
   ChildProcess run(updater_, args, dir_.File("stderr.txt"));
   // Port 3's line goes away while its keypad is being written.
-  ASSERT_TRUE(run.WaitForOutput(Port(3) + ": Programming", kRunMs)) << run.Output();
+  ASSERT_TRUE(run.WaitForOutput(Port(3) + ": Programming", kPortsRunMs)) << run.Output();
   static_cast<void>(lost->Stop(SIGKILL, kStopMs));
   lost.reset();
 
-  EXPECT_EQ(run.Wait(kRunMs), 4) << run.Output() << ReadText(dir_.File("stderr.txt"));
+  EXPECT_EQ(run.Wait(kPortsRunMs), 4) << run.Output() << ReadText(dir_.File("stderr.txt"));
   const std::string out = run.Output();
   EXPECT_NE(out.find(Port(1) + ": ended 6"), std::string::npos) << out;
   EXPECT_NE(out.find(Port(4) + ": ended 6"), std::string::npos) << out;
@@ -109,14 +109,14 @@ TEST_F(SeveralPorts, AFailedAndALostPortLeaveTheOthersWrittenAndAreNamedForARetr
 TEST_F(SeveralPorts, CtrlCEndsEveryPortByTheRulesOfOneRun) {
   auto first = Keypad(1);
   auto second = Keypad(2);
-  ChildProcess run(updater_,
-                   {"--console", "--settings", settings_, "--port", Port(1), "--port", Port(2),
-                    "FULLAUTO"},
-                   dir_.File("stderr.txt"));
-  ASSERT_TRUE(run.WaitForOutput(Port(1) + ": Programming", kRunMs)) << run.Output();
-  ASSERT_TRUE(run.WaitForOutput(Port(2) + ": Programming", kRunMs)) << run.Output();
+  ChildProcess run(
+      updater_,
+      {"--console", "--settings", settings_, "--port", Port(1), "--port", Port(2), "FULLAUTO"},
+      dir_.File("stderr.txt"));
+  ASSERT_TRUE(run.WaitForOutput(Port(1) + ": Programming", kPortsRunMs)) << run.Output();
+  ASSERT_TRUE(run.WaitForOutput(Port(2) + ": Programming", kPortsRunMs)) << run.Output();
   run.Signal(SIGINT);
-  EXPECT_EQ(run.Wait(kRunMs), 6) << run.Output() << ReadText(dir_.File("stderr.txt"));
+  EXPECT_EQ(run.Wait(kPortsRunMs), 6) << run.Output() << ReadText(dir_.File("stderr.txt"));
   ASSERT_EQ(first->Stop(SIGINT, kStopMs), 0) << first->Errors();
   ASSERT_EQ(second->Stop(SIGINT, kStopMs), 0) << second->Errors();
   for (const int n : {1, 2}) {

@@ -12,6 +12,7 @@ namespace {
 TEST(PortStatus, FollowsStepsOutcomesProgressAndRunEnds) {
   PortStatus status;
   status.port = "/dev/ttyUSB1";
+  EXPECT_EQ(status.Line(), "/dev/ttyUSB1: starting");
   const struct {
     const char* line;
     bool changes;
@@ -44,7 +45,14 @@ TEST(PortStatus, FollowsStepsOutcomesProgressAndRunEnds) {
     EXPECT_EQ(TakeEventLine(status, c.line), c.changes) << c.line;
     EXPECT_EQ(status.Line(), c.shown) << c.line;
   }
+  // A result line has no text of its own, and words come padded.
+  EXPECT_TRUE(
+      TakeEventLine(status, R"({"schema":1,"event":"step","port":"p","kind":"result","text":""})"));
   EXPECT_TRUE(TakeEventLine(
+      status,
+      R"({"schema":1,"event":"outcome","port":"p","verdict":"success","word":"updated   "})"));
+  EXPECT_EQ(status.Line(), "/dev/ttyUSB1: updated");
+  EXPECT_FALSE(TakeEventLine(
       status, R"({"schema":1,"event":"run_ended","port":"p","exit_code":6,"meaning":"written"})"));
   EXPECT_EQ(status.runsEnded, 1);
   EXPECT_EQ(status.lastRunExit, 6);
@@ -57,9 +65,8 @@ TEST(WorstExitCode, ADeviceLeftNotCompletedOutweighsEveryOtherRunOutcome) {
     std::vector<int> codes;
     int worst;
   } cases[] = {
-      {{}, 0},           {{6}, 6},          {{6, 5}, 5},        {{6, 6, 3}, 3},
-      {{3, 4, 6}, 4},    {{2, 3}, 2},       {{1, 2, 3}, 1},     {{4, 1}, 4},
-      {{64, 4}, 64},     {{0, 5}, 0},       {{6, 99}, 99},      {{6, -1, 4}, -1},
+      {{}, 0},        {{6}, 6},    {{6, 5}, 5},   {{6, 6, 3}, 3}, {{3, 4, 6}, 4}, {{2, 3}, 2},
+      {{1, 2, 3}, 1}, {{4, 1}, 4}, {{64, 4}, 64}, {{0, 5}, 0},    {{6, 99}, 99},  {{6, -1, 4}, -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WorstExitCode(c.codes), c.worst) << testing::PrintToString(c.codes);
@@ -67,15 +74,15 @@ TEST(WorstExitCode, ADeviceLeftNotCompletedOutweighsEveryOtherRunOutcome) {
 }
 
 TEST(RetryCommand, NamesOnlyTheFailedPortsAndQuotesForItsShell) {
-  const std::vector<std::string> given = {"/opt/isp/isp",  "--console", "--port", "/dev/ttyUSB0",
-                                          "--report",      "line 3.csv", "--port", "/dev/ttyUSB1",
-                                          "FULLAUTO"};
+  const std::vector<std::string> given = {"/opt/isp/isp", "--console",    "--port",
+                                          "/dev/ttyUSB0", "--report",     "line 3.csv",
+                                          "--port",       "/dev/ttyUSB1", "FULLAUTO"};
   EXPECT_EQ(RetryCommand(given, {"/dev/ttyUSB1"}, CommandShell::kPosix),
             "/opt/isp/isp --port /dev/ttyUSB1 --console --report 'line 3.csv' FULLAUTO");
   EXPECT_EQ(RetryCommand({"isp", "--port", "a", "it's"}, {"a", "b"}, CommandShell::kPosix),
             "isp --port a --port b 'it'\\''s'");
-  EXPECT_EQ(RetryCommand({"C:\\Program Files\\isp.exe", "--report", "C:\\a b\\", "x\"y"},
-                         {"COM5"}, CommandShell::kWindows),
+  EXPECT_EQ(RetryCommand({"C:\\Program Files\\isp.exe", "--report", "C:\\a b\\", "x\"y"}, {"COM5"},
+                         CommandShell::kWindows),
             "\"C:\\Program Files\\isp.exe\" --port COM5 --report \"C:\\a b\\\\\" \"x\\\"y\"");
   EXPECT_EQ(RetryCommand({"isp", "--port", "a", ""}, {"a"}, CommandShell::kPosix),
             "isp --port a ''");

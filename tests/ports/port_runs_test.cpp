@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <set>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace isp {
@@ -15,7 +15,7 @@ namespace {
 // Children whose output and ends the test hands out, one batch per wait.
 class ScriptedChildren final : public ChildProcesses {
  public:
-  std::set<std::size_t> refused;            // children that cannot start
+  std::set<std::size_t> refused;             // children that cannot start
   std::deque<std::vector<ChildNews>> waits;  // what each wait returns, in turn
   int endRequests = 0;
   std::map<std::size_t, std::vector<std::string>> started;
@@ -60,7 +60,8 @@ std::vector<PortRuns::Port> TwoPorts() {
 
 TEST(PortRuns, EachPortEndsWithItsOwnCodeAndEveryEventIsPassedOnWhole) {
   ScriptedChildren children;
-  const std::string stepA = Event("A", R"("event":"step","kind":"entry","text":"Starting ISP mode")");
+  const std::string stepA =
+      Event("A", R"("event":"step","kind":"entry","text":"Starting ISP mode")");
   const std::string endA = Event("A", R"("event":"run_ended","exit_code":6,"meaning":"written")");
   // Port A's step arrives cut in two; port B's updater is killed.
   children.waits = {{Output(0, stepA.substr(0, 20))},
@@ -84,8 +85,9 @@ TEST(PortRuns, EachPortEndsWithItsOwnCodeAndEveryEventIsPassedOnWhole) {
 TEST(PortRuns, AnUpdaterThatCannotStartEndsItsPortAloneAndTheOthersRun) {
   ScriptedChildren children;
   children.refused = {0};
-  children.waits = {{Output(1, Event("B", R"("event":"run_ended","exit_code":5,"meaning":"same")"))},
-                    {Ended(1, 5)}};
+  children.waits = {
+      {Output(1, Event("B", R"("event":"run_ended","exit_code":5,"meaning":"same")"))},
+      {Ended(1, 5)}};
   std::ostringstream shown;
   PortBoard board(shown, false);
   PortRuns runs(children, board, nullptr, [] { return false; });
@@ -115,6 +117,7 @@ TEST(PortBoard, OnATerminalEveryPortKeepsItsLineRedrawnInPlace) {
   std::ostringstream out;
   PortBoard board(out, true);
   board.Show(ports, 2, false);
+  ports[1].stepBegun = true;
   ports[1].stepText = "Programming";
   ports[1].percent = 40;
   board.Show(ports, 1, true);
@@ -126,6 +129,7 @@ TEST(PortBoard, OnATerminalEveryPortKeepsItsLineRedrawnInPlace) {
 TEST(PortBoard, ElsewhereProgressAloneIsNotPrinted) {
   std::vector<PortStatus> ports(1);
   ports[0].port = "A";
+  ports[0].stepBegun = true;
   ports[0].stepText = "Programming";
   std::ostringstream out;
   PortBoard board(out, false);

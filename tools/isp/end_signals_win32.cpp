@@ -43,8 +43,8 @@ void WatchParentEndEvent() {
   wchar_t value[32] = {};
   const DWORD length = GetEnvironmentVariableW(Win32ChildProcesses::kEndEventVariable, value, 32);
   if (length == 0 || length >= 32) return;
-  const auto handle = reinterpret_cast<HANDLE>(
-      static_cast<std::uintptr_t>(std::wcstoull(value, nullptr, 10)));
+  const auto handle =
+      reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::wcstoull(value, nullptr, 10)));
   // Not handed on to this updater's own children, if it has any.
   SetEnvironmentVariableW(Win32ChildProcesses::kEndEventVariable, nullptr);
   HANDLE wait = nullptr;

@@ -19,10 +19,10 @@ namespace {
 // The signals by which the updater is asked to end: a child starts with
 // their default handling and no signal blocked, whatever the parent set.
 sigset_t EndSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&signals, signal);
-  return signals;
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&ending, signal);
+  return ending;
 }
 
 }  // namespace
@@ -93,7 +93,8 @@ std::vector<ChildNews> PosixChildProcesses::Wait(std::uint32_t ms) {
       std::array<char, 65536> buffer{};
       const ssize_t got = ::read(child.output, buffer.data(), buffer.size());
       if (got > 0) {
-        news.push_back({child.index, std::string(buffer.data(), static_cast<std::size_t>(got))});
+        news.push_back({child.index, std::string(buffer.data(), static_cast<std::size_t>(got)),
+                        false, std::nullopt});
       } else if (got == 0 || errno != EINTR) {
         ::close(child.output);
         child.output = -1;
