@@ -1,5 +1,6 @@
 # The libraries from outside: CLI11 (header-only, Debian libcli11-dev) for
-# the tools' command lines, and GoogleTest for the tests.
+# the tools' command lines, nlohmann's JSON library for the run events and
+# reports, and GoogleTest for the tests.
 #
 # A cross build (MinGW-w64) cannot take the host's include folder as a whole,
 # which holds the host's C library headers: it gets a copy of CLI11's headers
@@ -17,6 +18,23 @@ if(CMAKE_CROSSCOMPILING)
   target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${isp_cli11_copy})
 else()
   find_package(CLI11 CONFIG REQUIRED GLOBAL)
+endif()
+
+# nlohmann's JSON library (header-only, Debian nlohmann-json3-dev) writes the
+# run events and reports. A cross build gets a copy of its headers alone, as
+# for CLI11.
+if(CMAKE_CROSSCOMPILING)
+  find_path(ISP_NLOHMANN_JSON_INCLUDE_DIR nlohmann/json.hpp PATHS /usr/include
+            NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT ISP_NLOHMANN_JSON_INCLUDE_DIR)
+    message(FATAL_ERROR "nlohmann's JSON headers not found; install nlohmann-json3-dev")
+  endif()
+  set(isp_json_copy ${CMAKE_BINARY_DIR}/third_party/nlohmann-json)
+  file(COPY ${ISP_NLOHMANN_JSON_INCLUDE_DIR}/nlohmann DESTINATION ${isp_json_copy})
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+  target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${isp_json_copy})
+else()
+  find_package(nlohmann_json 3 CONFIG REQUIRED GLOBAL)
 endif()
 
 # isp_use_googletest(): GTest::gtest, GTest::gmock and GTest::gtest_main for

@@ -125,6 +125,26 @@ update_twice() {
 start_keypad
 update_twice "$work/upd.exe" update
 
+# The run's events and its report line on the same COM port: stdout holds
+# JSON lines alone, and the report a line for the run.
+events="$work/events.jsonl"
+report="$work/report.jsonl"
+rm -f "$report"
+code=0
+wine "$work/upd.exe" --console --port COM5 --events json --report "$report" FULLAUTO \
+  >"$events" 2>"$work/events-stderr.txt" </dev/null || code=$?
+expect_code "upd.exe --console --port COM5 --events json --report FILE FULLAUTO" 5 "$code" \
+  "$work/events-stderr.txt"
+python3 - "$events" "$report" <<'PYTHON' || fail "the events or the report of upd.exe"
+import json, sys
+events = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8") if line.strip()]
+assert events and events[-1]["event"] == "run_ended" and events[-1]["exit_code"] == 5, events[-1:]
+assert all(e["schema"] == 1 and e["port"] in (None, "COM5") for e in events)
+reports = [json.loads(line) for line in open(sys.argv[2], encoding="utf-8")]
+assert len(reports) == 1 and reports[0]["exit_code"] == 5 and reports[0]["port"] == "COM5", reports
+PYTHON
+step "  $(wc -l <"$events") event lines parse as JSON; the report holds the run's line"
+
 # A log that names a device is refused before anything is opened or written:
 # COM5 is the keypad's own line.
 for name in NUL CON AUX COM5 'nul.txt' '\\.\COM5'; do

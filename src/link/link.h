@@ -57,6 +57,11 @@ class Link {
   void NoteBound(ReachedBound bound) { boundReached_ = std::move(bound); }
   void ClearBound() { boundReached_.reset(); }
 
+  // Loader commands sent again, by ISPexec, because their "+" did not come;
+  // counted until cleared (at every run).
+  std::uint32_t CommandRetries() const { return commandRetries_; }
+  void ClearCommandRetries() { commandRetries_ = 0; }
+
   // For the routines built on the link (entry, comparison, run), which also
   // open and close the port; they pause only through the link.
   SerialLine& line() { return line_; }
@@ -151,7 +156,8 @@ class Link {
 
  private:
   // Up to four attempts of one command; timed out when none was acknowledged.
-  WaitEnd SendCycle(const ShortStr& cmd, bool longWait, std::string& errorText);
+  // `sends` counts the command's sendings over every cycle of one ISPexec.
+  WaitEnd SendCycle(const ShortStr& cmd, bool longWait, std::string& errorText, int& sends);
   // Waits for the loader's reply to a command: done when a "+" comes, timed
   // out at the end of the wait. Any other byte ("?" too) may be noise ahead
   // of a late "+", so it does not end the wait. Every byte heard is added to
@@ -173,6 +179,7 @@ class Link {
   ProgressSink& progress_;
   LinkSettings settings_;
   std::optional<ReachedBound> boundReached_;
+  std::uint32_t commandRetries_ = 0;
   ReceivePath receive_;
   RunControl control_;
   std::uint32_t lastSlice_ = 0;

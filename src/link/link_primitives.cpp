@@ -42,9 +42,10 @@ std::string RetryQuestion(ImageClass c, const std::string& errorText) {
 }  // namespace
 
 WaitEnd Link::ISPexec(const ShortStr& cmd, bool longWait) {
+  int sends = 0;
   for (int answers = 0;; ++answers) {
     std::string errorText = "Errors:";
-    if (SendCycle(cmd, longWait, errorText) == WaitEnd::kDone) return WaitEnd::kDone;
+    if (SendCycle(cmd, longWait, errorText, sends) == WaitEnd::kDone) return WaitEnd::kDone;
     const bool outOfAnswers = Unattended() && answers >= settings_.bounds.retryAnswers;
     // Asked also when Stop ended the attempts; the answer then only decides
     // whether the run counts as stopped. Once the program is ending nobody
@@ -70,12 +71,13 @@ WaitEnd Link::ISPexec(const ShortStr& cmd, bool longWait) {
   }
 }
 
-WaitEnd Link::SendCycle(const ShortStr& cmd, bool longWait, std::string& errorText) {
+WaitEnd Link::SendCycle(const ShortStr& cmd, bool longWait, std::string& errorText, int& sends) {
   const ImageClassInfo& info = ClassInfo(settings_.target.imageClass);
   const std::uint32_t waitMs = longWait ? info.longWaitMs : info.shortWaitMs;
   const bool showProgress = longWait && info.longWaitShowsProgress;
   for (int attempt = 0; attempt < kExecAttempts; ++attempt) {
     if (attempt > 0 && ISPresync() == WaitEnd::kAborted) return WaitEnd::kAborted;
+    if (sends++ > 0) ++commandRetries_;
     ISPcommand(cmd);
     const WaitEnd end = AwaitAcknowledge(waitMs, showProgress, errorText);
     if (end != WaitEnd::kTimedOut) return end;

@@ -74,20 +74,30 @@ class Identification {
     if (!oldLoader_ && (!CheckExchange() || !FamilyCRegisters())) return Decision::kEndRun;
     link_.SetClock24(true);
     if (!ReadDescription()) return Decision::kEndRun;
+    events_.DeviceIdentified(FactsOf(s_.devDesc, c_.program.devType, s_.loaderVersion));
     ShowVersions();
     if (c_.program.is24MHz == s_.devIs24MHz) link_.SetClock24(c_.program.is24MHz);
 
-    if (Conflict() || Downgrade()) return Decision::kEndSequence;
+    if (Conflict()) return Decided(RunDecision::kVersionsConflict, Decision::kEndSequence);
+    if (Downgrade()) return Decided(RunDecision::kOlderDeclined, Decision::kEndSequence);
     if (!SpeedIncrease()) return Decision::kEndRun;
     if (const auto end = ModuleUpdate()) return *end;
     if (const auto end = SameOrDifferent()) return *end;
-    if (!OperatorAgrees()) return Decision::kEndSequence;
+    if (!OperatorAgrees()) return Decided(RunDecision::kWriteDeclined, Decision::kEndSequence);
     return LanguageDecision();
   }
+
+  // The decision taken, once the run has taken one.
+  std::optional<RunDecision> Taken() const { return taken_; }
 
  private:
   // Nothing: the decision goes on.
   using Outcome = std::optional<Decision>;
+
+  Decision Decided(RunDecision taken, Decision decision) {
+    taken_ = taken;
+    return decision;
+  }
 
   const ImageClassInfo& Info() const { return c_.program.ClassRow(); }
   const DeviceEntry* Row() const { return FindDeviceEntry(c_.program.devType); }
@@ -345,7 +355,7 @@ class Identification {
       events_.StepBegun(StepKind::kModuleUpdate, "ISP module update");
       ShowError(events_);
       c_.session.exitCode = ExitCode::kNotCompleted;
-      return Decision::kEndSequence;
+      return Decided(RunDecision::kModuleUpdateFailed, Decision::kEndSequence);
     }
     switch (LoadModuleUpdate(c_.loader, c_.program)) {
       case ModuleUpdateLoad::kLoaded:
@@ -353,13 +363,13 @@ class Identification {
       case ModuleUpdateLoad::kMissing:
         ShowVerdict(events_, kModuleUpdateMissing);
         c_.session.exitCode = ExitCode::kNotCompleted;
-        return Decision::kEndSequence;
+        return Decided(RunDecision::kModuleUpdateMissing, Decision::kEndSequence);
       case ModuleUpdateLoad::kUnusable:
         // The package program is no longer loaded: the run cannot go on.
         events_.StepBegun(StepKind::kModuleUpdate, "ISP module update");
         ShowError(events_);
         c_.session.exitCode = ExitCode::kNotCompleted;
-        return Decision::kEndSequence;
+        return Decided(RunDecision::kModuleUpdateFailed, Decision::kEndSequence);
     }
     link_.Retarget({c_.program.devType, c_.program.imageClass});
     ShowVersions();
@@ -379,7 +389,7 @@ class Identification {
     if (result.same) {
       ShowOk(events_, "the same");
       c_.session.exitCode = ExitCode::kSame;
-      return Decision::kEndSequence;
+      return Decided(RunDecision::kSame, Decision::kEndSequence);
     }
     ShowOk(events_, "new");
     return std::nullopt;
@@ -397,14 +407,18 @@ class Identification {
   // A program in another language only with the permission server's
   // consent, and only in test mode.
   Decision LanguageDecision() {
-    if (s_.devLang == kNoLanguage || s_.devLang == packageLang_) return Decision::kWrite;
+    const RunDecision write =
+        s_.moduleUpdate ? RunDecision::kWriteModuleUpdate : RunDecision::kWrite;
+    if (s_.devLang == kNoLanguage || s_.devLang == packageLang_) {
+      return Decided(write, Decision::kWrite);
+    }
     const PermissionOutcome outcome =
         TestModeOn(c_.SettingsInForce()) && c_.languagePermission
             ? c_.languagePermission(s_.devDesc, s_.devLang, packageDesc_, packageLang_)
             : PermissionOutcome::kRefused;
     switch (outcome) {
       case PermissionOutcome::kPermitted:
-        return Decision::kWrite;
+        return Decided(write, Decision::kWrite);
       case PermissionOutcome::kStopped:
         link_.control().Abort();
         return Decision::kEndRun;
@@ -412,7 +426,7 @@ class Identification {
         break;
     }
     ShowVerdict(events_, "Language versions conflict !!!");
-    return Decision::kEndSequence;
+    return Decided(RunDecision::kLanguageConflict, Decision::kEndSequence);
   }
 
   RunContext& c_;
@@ -420,6 +434,7 @@ class Identification {
   Link& link_;
   RunEvents& events_;
   bool oldLoader_ = false;
+  std::optional<RunDecision> taken_;
   ProgramDescription packageDesc_;
   std::uint8_t packageLang_ = kNoLanguage;
 };
@@ -427,7 +442,10 @@ class Identification {
 }  // namespace
 
 Decision IdentifyAndDecide(RunContext& context, RunState& state) {
-  return Identification(context, state).Run();
+  Identification identification(context, state);
+  const Decision decision = identification.Run();
+  if (const auto taken = identification.Taken()) context.events.DecisionTaken(*taken);
+  return decision;
 }
 
 }  // namespace isp

@@ -64,6 +64,9 @@ class ProgrammingRun {
     }
   }
 
+  // What the run did, over every pass.
+  RunTally Tally() const { return {state_.bytesWritten, link_.CommandRetries()}; }
+
  private:
   RunOutcome Outcome() const {
     return {session_.exitCode, state_.loaderReached, WhyItEnded(), session_.chosenProg != 0};
@@ -228,6 +231,7 @@ class ProgrammingRun {
       EndApplicationIfAutoQuit();
       return EndsAs(RunEnd::kNoUsableProgram);
     }
+    events_.ProgramLoaded(FactsOf(c_.program));
 
     Prepare();
     if (const DeviceEntry* row = Row(); row != nullptr && RestartForced(*row, session_.autoQuit)) {
@@ -307,12 +311,15 @@ class ProgrammingRun {
 RunOutcome Programowanie(RunContext& context) {
   RunControl& control = context.link.control();
   control.ClearForRun();
-  const RunOutcome outcome = ProgrammingRun(context).Run();
+  context.link.ClearCommandRetries();
+  ProgrammingRun run(context);
+  const RunOutcome outcome = run.Run();
   if (const auto& bound = context.link.BoundReached()) {
     ShowBound(context.events, bound->count, bound->one, bound->many);
   }
   control.EnterPhase(RunPhase::kIdle);
   control.ClearForRun();
+  context.events.RunTallied(run.Tally());
   context.events.RunEnded(outcome.exitCode);
   return outcome;
 }

@@ -40,6 +40,8 @@ struct RunState {
   // which every block of the program area compared equal.
   bool writeStarted = false;
   bool verified = false;
+  // Program bytes sent in block writes, over every pass and write pass.
+  std::uint64_t bytesWritten = 0;
 };
 
 }  // namespace isp

@@ -339,6 +339,7 @@ class WriteCycleRun {
         for (std::uint8_t b : BlockAddressBytes(info_, block)) command += b;
         command += ShortStr::FromBytes(&*data, kBlockSize);
         if (!Exec(command)) return false;
+        s_.bytesWritten += kBlockSize;
       }
       events_.Progress(block, last);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "common/hex_text.h"
@@ -24,16 +25,37 @@ constexpr std::array kFlagOptions = {
     FlagOption{"--help", &CommandLine::help},
 };
 
+// The values of an option that takes only some; none: any value.
+constexpr std::array<std::string_view, 1> kEventFormats = {"json"};
+constexpr std::array<std::string_view, 2> kReportFormats = {"json", "csv"};
+
 struct ValueOption {
   std::string_view name;
   std::string CommandLine::*value;
   std::string_view what;  // the value's name in messages
+  std::span<const std::string_view> allowed = {};
 };
 constexpr std::array kValueOptions = {
     ValueOption{"--port", &CommandLine::port, "NAME"},
     ValueOption{"--log", &CommandLine::logFile, "FILE"},
     ValueOption{"--settings", &CommandLine::settingsFile, "FILE"},
+    ValueOption{"--events", &CommandLine::events, "FORMAT", kEventFormats},
+    ValueOption{"--report", &CommandLine::reportFile, "FILE"},
+    ValueOption{"--report-format", &CommandLine::reportFormat, "FORMAT", kReportFormats},
 };
+
+// What is wrong with `value` for `option`; empty when it is one it takes.
+std::string ValueProblem(const ValueOption& option, const std::string& value) {
+  if (option.allowed.empty() ||
+      std::find(option.allowed.begin(), option.allowed.end(), value) != option.allowed.end()) {
+    return {};
+  }
+  std::string taken;
+  for (const std::string_view allowed : option.allowed) {
+    taken += (taken.empty() ? "" : " or ") + std::string(allowed);
+  }
+  return std::string(option.name) + " takes " + taken + ", not \"" + value + "\"";
+}
 
 // The short forms of --help that users of other programs type.
 constexpr std::array<std::string_view, 2> kHelpWords = {"-h", "/?"};
@@ -84,7 +106,7 @@ std::string ReadOption(const std::vector<std::string>& arguments, std::size_t& i
     }
     if (!(line.*option.value).empty()) return name + " is given twice";
     line.*option.value = arguments[++i];
-    return {};
+    return ValueProblem(option, line.*option.value);
   }
   return "unknown option " + name;
 }
@@ -123,6 +145,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (line.error.empty() && !line.port.empty() && !line.words.empty() &&
       ComNumber(line.words.front())) {
     line.error = "--port and the COM number " + line.words.front() + " both name the port";
+  }
+  if (line.error.empty() && !line.reportFormat.empty() && line.reportFile.empty()) {
+    line.error = "--report-format needs --report FILE";
   }
   if (line.error.empty() && line.port.empty()) line.error = KeywordWithoutPort(line.words);
   return line;
@@ -187,6 +212,11 @@ std::string UsageText() {
          "                       to the error stream\n"
          "  --log FILE           append the status lines with time stamps to FILE, a\n"
          "                       regular file (created when missing)\n"
+         "  --events json        the run's events as JSON lines on stdout; the console's\n"
+         "                       status lines and questions then go to stderr\n"
+         "  --report FILE        append a line per run to FILE (JSON), a regular file\n"
+         "                       (created when missing)\n"
+         "  --report-format csv  the report's lines in CSV, under a header line\n"
          "  --settings FILE      settings read after isp.ini beside the program\n"
          "  --list               print the programs carried and end\n"
          "  --help, -h, /?       this text\n"

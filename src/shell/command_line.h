@@ -25,6 +25,9 @@ struct CommandLine {
   bool trace = false;        // --trace: every byte on the wire, to the error stream
   std::string logFile;       // --log FILE: status lines appended with time stamps
   std::string settingsFile;  // --settings FILE
+  std::string events;        // --events FORMAT: the run's events on stdout ("json")
+  std::string reportFile;    // --report FILE: a line per run appended
+  std::string reportFormat;  // --report-format FORMAT: "json" (when empty) or "csv"
   bool list = false;         // --list: print the programs carried and end
   bool help = false;         // --help
 
@@ -34,7 +37,8 @@ struct CommandLine {
 
 // `arguments` are those after the program name; "-h" and "/?" are --help.
 // An unknown option, an
-// option without its value, a value option given twice, --port together
+// option without its value, a value option given twice or with a value it
+// does not take, --report-format without --report, --port together
 // with a COM number, and an automation keyword whose COM number is missing or
 // not 1..256 (without --port) are errors; other words are not judged here.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

@@ -131,6 +131,15 @@ TEST_F(ConsoleExitCodes, CommandLinesThatCannotBeUsed) {
       {"--log " + dir_.File("no-such-dir") + "/run.log 5 FULLAUTO", true},
       {"--log " + fifo + " 5 FULLAUTO", true},
       {"--log /dev/full 5 FULLAUTO", true},
+      // The report is refused as the log is, and its options take only
+      // what they name.
+      {"--report " + fifo + " 5 FULLAUTO", true},
+      {"--report " + dir_.File("") + " 5 FULLAUTO", true},
+      {"--report /dev/null 5 FULLAUTO", true},
+      {"--events xml 5 FULLAUTO", true},
+      {"--events 5 FULLAUTO", true},
+      {"--report-format csv 5 FULLAUTO", true},
+      {"--report-format tsv --report " + dir_.File("r.tsv") + " 5 FULLAUTO", true},
       {"--settings " + dir_.File("missing.ini") + " 5 FULLAUTO", true},
       {"--settings " + damaged + " 5 AUTO", true},
       // An automation keyword with no port it can run on, in either front end.

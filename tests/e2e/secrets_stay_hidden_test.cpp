@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "devices/image_class.h"
+#include "e2e_support.h"
+#include "package_secrets.h"
 #include "testkit/pty_process.h"
 
 namespace isp::e2e {
@@ -19,45 +21,14 @@ namespace {
 
 using devsim::pty::DevsimProcess;
 
-struct SecretWord {
-  const char* key;
-  std::uint32_t value;
-};
-constexpr SecretWord kSecretWords[] = {
-    {"length_mask", 0x2468ACE1u},
-    {"key_seed", 0x5EC2E7A1u},
-    {"sum_seed", 0x13572469u},
-    {"hash_seed", 0x0BADF00Du},
-};
 constexpr char kMarker[] = "SECRETM";
-
-std::string Hex(std::uint32_t value, const char* format) {
-  char text[16];
-  std::snprintf(text, sizeof text, format, static_cast<unsigned>(value));
-  return text;
-}
-
-// Every form in which a secret word could leak: as hexadecimal or decimal
-// text, and as its four bytes in either order.
-std::vector<std::string> FormsOf(std::uint32_t value) {
-  std::string leastFirst;
-  std::string mostFirst;
-  for (int shift = 0; shift < 32; shift += 8) {
-    leastFirst += static_cast<char>((value >> shift) & 0xFF);
-    mostFirst.insert(mostFirst.begin(), static_cast<char>((value >> shift) & 0xFF));
-  }
-  return {Hex(value, "%08X"), Hex(value, "%08x"), std::to_string(value), leastFirst, mostFirst};
-}
 
 TEST(SecretsStayHidden, TracedAndLoggedUpdateInTestModeShowsNoSecret) {
   ScratchDir dir;
   const std::string settings = dir.File("secrets.ini");
   const std::string marker = dir.File("marker");
   {
-    std::string text = "[package]\n";
-    for (const SecretWord& word : kSecretWords) {
-      text += std::string(word.key) + " = " + Hex(word.value, "0x%08X") + "\n";
-    }
+    std::string text = SecretSettings();
     text += std::string("marker = ") + kMarker + "\nmarker_path = " + marker + "\n";
     WriteAll(settings, {text.begin(), text.end()});
     const std::string content = std::string(kMarker) + "\r\n";
@@ -103,9 +74,7 @@ TEST(SecretsStayHidden, TracedAndLoggedUpdateInTestModeShowsNoSecret) {
       {"request phrase", "ISP-LANG-REQUEST"},
       {"answer phrase", "LANG-GRANTED"},
   };
-  for (const SecretWord& word : kSecretWords) {
-    for (const std::string& form : FormsOf(word.value)) needles.emplace_back(word.key, form);
-  }
+  for (const auto& needle : SecretNeedles()) needles.push_back(needle);
   for (const auto& [name, needle] : needles) {
     for (const auto& [where, text] : {std::pair{"standard output", run.out},
                                       std::pair{"trace", trace}, std::pair{"log", logged}}) {

@@ -19,6 +19,7 @@
 
 #include "devices/device_entry_table.h"
 #include "devices/image_class.h"
+#include "e2e_support.h"
 #include "testkit/pty_process.h"
 
 namespace isp::e2e {

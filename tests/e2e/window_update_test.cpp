@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devices/image_class.h"
+#include "e2e_support.h"
 #include "testkit/pty_process.h"
 
 namespace isp::e2e {

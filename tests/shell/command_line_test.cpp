@@ -34,6 +34,20 @@ TEST(CommandLine, OurOptionsLeaveTheProductionWords) {
   EXPECT_TRUE(port.help);
 }
 
+TEST(CommandLine, EventsAndReport) {
+  const CommandLine line = ParseCommandLine(
+      {"--events", "json", "5", "--report", "runs.csv", "--report-format", "csv", "FULLAUTO"});
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.words, (Words{"5", "FULLAUTO"}));
+  EXPECT_EQ(line.events, "json");
+  EXPECT_EQ(line.reportFile, "runs.csv");
+  EXPECT_EQ(line.reportFormat, "csv");
+  EXPECT_EQ(ParseCommandLine({"--report", "r.jsonl", "--report-format", "json"}).error, "");
+  EXPECT_EQ(ParseCommandLine({"--events", "xml"}).error, "--events takes json, not \"xml\"");
+  EXPECT_EQ(ParseCommandLine({"--report", "r", "--report-format", "tsv"}).error,
+            "--report-format takes json or csv, not \"tsv\"");
+}
+
 // The short forms ask for the help as --help does, wherever they stand, and
 // are no production words.
 TEST(CommandLine, ShortFormsOfHelp) {
@@ -58,6 +72,14 @@ TEST(CommandLine, MisusedOptions) {
       {"--port", "a", "--port", "b"},
       {"--consol"},
       {"--"},
+      {"--events"},
+      {"--events", "JSON"},
+      {"--events", "xml"},
+      {"--events", "json", "--events", "json"},
+      {"--report", ""},
+      {"--report-format", "csv"},
+      {"--report", "r.csv", "--report-format", "CSV"},
+      {"--report", "r.csv", "--report-format", "tsv"},
       {"--port", "/dev/ttyS0", "5", "AUTO"},
       {"--port", "COM2", "0x10"},
       // An automation keyword without a port it can run on.

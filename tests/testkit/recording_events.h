@@ -28,6 +28,11 @@ class RecordingEvents : public RunEvents {
   int cleared = 0;
   std::vector<std::string> ports;
   std::vector<int> exitCodes;
+  std::vector<ProgramFacts> programs;
+  std::vector<DeviceFacts> devices;
+  std::vector<RunDecision> decisions;
+  std::vector<AnsweredQuestion> answered;
+  std::vector<RunTally> tallies;
 
   void StepBegun(StepKind kind, const std::string& text) override {
     lines.push_back({kind, text, {}, {}});
@@ -43,6 +48,11 @@ class RecordingEvents : public RunEvents {
   void Cleared() override { ++cleared; }
   void PortInUse(const std::string& name) override { ports.push_back(name); }
   void RunEnded(ExitCode exitCode) override { exitCodes.push_back(Code(exitCode)); }
+  void ProgramLoaded(const ProgramFacts& program) override { programs.push_back(program); }
+  void DeviceIdentified(const DeviceFacts& device) override { devices.push_back(device); }
+  void DecisionTaken(RunDecision decision) override { decisions.push_back(decision); }
+  void QuestionAnswered(const AnsweredQuestion& question) override { answered.push_back(question); }
+  void RunTallied(const RunTally& tally) override { tallies.push_back(tally); }
 
   // The texts of the lines, in order.
   std::vector<std::string> Texts() const {

@@ -12,20 +12,26 @@
 namespace isp {
 
 int RunConsoleUpdater(const UpdaterInputs& inputs) {
-  const TerminalFacts terminal = ReadTerminalFacts();
+  // With --events the standard output carries the event lines alone: the
+  // status lines, the questions and the exit code's line go to stderr.
+  const bool eventsOnOutput = !inputs.commandLine.events.empty();
+  std::ostream& out = eventsOnOutput ? std::cerr : std::cout;
+  const TerminalFacts terminal =
+      ReadTerminalFacts(eventsOnOutput ? TerminalOutput::kErrors : TerminalOutput::kStandard);
   UpdaterLine line(inputs);
-  ConsoleStatus status(std::cout, {terminal.outputIsTerminal, terminal.columns});
+  ConsoleStatus status(out, {terminal.outputIsTerminal, terminal.columns});
   const std::string port = inputs.commandLine.port.empty()
                                ? std::string()
                                : PortOfOption(inputs.commandLine.port, [&inputs](int number) {
                                    return ComPortName(number, inputs.settings);
                                  });
   const ConsoleAnswers answers{terminal.inputIsTerminal, inputs.commandLine.yes, port};
-  ConsoleOperator op(std::cin, std::cout, status, answers);
+  ConsoleOperator op(std::cin, out, status, answers);
   Updater updater(inputs, line, op);
   // Without a terminal nobody can switch the device off and on at a prompt
   // or answer a question: the run keeps the unattended bounds.
   updater.session.nobodyAnswers = answers.NobodyAnswers();
+  updater.op.SetNobodyAtInput(!terminal.inputIsTerminal);
   updater.events.Add(status);
 
   // Heard in the loop that every wait of a run turns, so that Ctrl+C stops a
@@ -41,8 +47,8 @@ int RunConsoleUpdater(const UpdaterInputs& inputs) {
   });
 
   const bool portDialog = inputs.commandLine.port.empty() && terminal.inputIsTerminal;
-  return Code(RunConsole(updater.shell, updater.handler, updater.automation, portDialog, status,
-                         std::cout));
+  return Code(
+      RunConsole(updater.shell, updater.handler, updater.automation, portDialog, status, out));
 }
 
 }  // namespace isp

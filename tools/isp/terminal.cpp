@@ -30,10 +30,11 @@ bool ConsoleTakesEscapes(HANDLE output) {
 
 }  // namespace
 
-TerminalFacts ReadTerminalFacts() {
+TerminalFacts ReadTerminalFacts(TerminalOutput which) {
   TerminalFacts facts;
   facts.inputIsTerminal = IsConsole(GetStdHandle(STD_INPUT_HANDLE));
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE output =
+      GetStdHandle(which == TerminalOutput::kErrors ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   facts.outputIsTerminal = IsConsole(output) && ConsoleTakesEscapes(output);
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (facts.outputIsTerminal && GetConsoleScreenBufferInfo(output, &info)) {
@@ -45,12 +46,13 @@ TerminalFacts ReadTerminalFacts() {
 
 #else
 
-TerminalFacts ReadTerminalFacts() {
+TerminalFacts ReadTerminalFacts(TerminalOutput which) {
   TerminalFacts facts;
+  const int output = which == TerminalOutput::kErrors ? STDERR_FILENO : STDOUT_FILENO;
   facts.inputIsTerminal = isatty(STDIN_FILENO) != 0;
-  facts.outputIsTerminal = isatty(STDOUT_FILENO) != 0;
+  facts.outputIsTerminal = isatty(output) != 0;
   winsize size{};
-  if (facts.outputIsTerminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+  if (facts.outputIsTerminal && ioctl(output, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
     facts.columns = size.ws_col;
   }
   return facts;

@@ -1,11 +1,13 @@
 #include "updater_parts.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 #include <vector>
 
 #include "common/file_name.h"
+#include "host_name.h"
 #include "seams/serial_port_settings.h"
 #include "shell/com_port_names.h"
 #include "shell/window_settings.h"
@@ -13,6 +15,10 @@
 namespace isp {
 
 namespace {
+
+// The values of --events and --report-format that choose a writer.
+constexpr char kJsonEvents[] = "json";
+constexpr char kCsvReport[] = "csv";
 
 // The folder of `path`, in the same form: the system's bytes, or UTF-8.
 std::string FolderOf(const std::string& path) {
@@ -43,8 +49,9 @@ UpdaterLine::UpdaterLine(const UpdaterInputs& inputs)
       ports(line, host) {
 }
 
-Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op)
-    : link(line.line, line.host, op, events),
+Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& answering)
+    : op(answering, events, session, line.host, inputs.commandLine.yes),
+      link(line.line, line.host, op, events),
       resources(CompiledInResources()),
       loader(inputs.packageSettings, inputs.executablePath, resources, op,
              inputs.commandLine.words),
@@ -58,6 +65,16 @@ Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op)
   if (inputs.logFile != nullptr) {
     events.Add(log.emplace(*inputs.logFile));
     log->ReportFailuresTo(std::cerr, inputs.commandLine.logFile);
+  }
+  if (inputs.commandLine.events == kJsonEvents) events.Add(jsonEvents.emplace(std::cout));
+  if (inputs.reportFile != nullptr) {
+    const ReportFormat format =
+        inputs.commandLine.reportFormat == kCsvReport ? ReportFormat::kCsv : ReportFormat::kJson;
+    report.emplace(*inputs.reportFile, format, std::cerr, inputs.commandLine.reportFile);
+    const RunRecorder::Clocks clocks{[&host = line.host] { return host.TickCount(); },
+                                     [] { return std::chrono::system_clock::now(); }};
+    events.Add(recorder.emplace(clocks, HostName(),
+                                [this](const RunRecord& record) { report->Append(record); }));
   }
   events.Add(window);
   loader.SetClearStatusPanel([this] { events.Cleared(); });

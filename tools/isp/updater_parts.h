@@ -18,15 +18,20 @@
 #include "package/package_settings.h"
 #include "package/program_list.h"
 #include "package/resource_store.h"
+#include "record/json_event_writer.h"
+#include "record/report_file.h"
+#include "record/run_recorder.h"
 #include "run/permission.h"
 #include "run/programming_run.h"
 #include "run/run_events.h"
 #include "run/run_limits.h"
 #include "run/session.h"
+#include "seams/append_only_file.h"
 #include "seams/operator_interface.h"
 #include "shell/command_line.h"
 #include "shell/end_request.h"
 #include "shell/program_handler.h"
+#include "shell/reporting_operator.h"
 #include "shell/shell_context.h"
 #include "shell/window_state.h"
 #include "system_adapters.h"
@@ -41,7 +46,8 @@ struct UpdaterInputs {
   IniFile settings;
   PackageSettings packageSettings;
   RunLimits limits;
-  std::ostream* logFile = nullptr;  // --log, opened; none without
+  std::ostream* logFile = nullptr;       // --log, opened; none without
+  AppendOnlyFile* reportFile = nullptr;  // --report, opened; none without
 };
 
 // The sections of the settings file that isp reads, whichever front end
@@ -67,23 +73,30 @@ class UpdaterLine {
 };
 
 // The rest of the updater, made once the front end has its operator: the
-// run's events (with the status log of --log; the front end adds its own
-// consumers), the link with its run control, the package loader, the state
+// run's events (with the status log of --log, the JSON lines of --events on
+// stdout and the report of --report; the front end adds its own consumers),
+// the operator as the run meets it (which tells the events each question
+// and its answer), the link with its run control, the package loader, the state
 // that runs share, the window state, the programming run with its
 // language-change permission, the shell, the Program handler and what the
 // command line asks of the start-up.
 class Updater {
  public:
-  Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op);
+  // `answering` is the front end's operator, which answers the questions.
+  Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& answering);
   Updater(const Updater&) = delete;
   Updater& operator=(const Updater&) = delete;
 
   RunEventFanout events;
   std::optional<StatusLog> log;
+  std::optional<JsonEventWriter> jsonEvents;
+  std::optional<ReportFile> report;
+  std::optional<RunRecorder> recorder;
+  Session session;
+  ReportingOperator op;
   Link link;
   EmbeddedResourceStore resources;
   PackageLoader loader;
-  Session session;
   LoadedProgram program;
   ProgramList programs;
   WindowState window;

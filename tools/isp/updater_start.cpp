@@ -2,8 +2,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "end_signals.h"
+#include "files/system_append_file.h"
 #include "front_ends.h"
 #include "log_file.h"
 #include "package/settings_files.h"
@@ -66,6 +68,13 @@ int StartUpdater(const std::string& executablePath, const CommandLine& commandLi
       return fail({"the log file " + commandLine.logFile + ": " + problem});
     }
     inputs.logFile = &logFile;
+  }
+  std::unique_ptr<SystemAppendFile> reportFile;
+  if (!commandLine.reportFile.empty()) {
+    std::string problem;
+    reportFile = SystemAppendFile::Open(commandLine.reportFile, problem);
+    if (!reportFile) return fail({"the report file " + commandLine.reportFile + ": " + problem});
+    inputs.reportFile = reportFile.get();
   }
   CatchEndSignals();
   return frontEnd(inputs);

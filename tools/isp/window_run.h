@@ -17,11 +17,14 @@ template <class WindowParts, class EventLoop>
 int RunInWindow(const UpdaterInputs& inputs, UpdaterLine& line, WindowParts& parts,
                 EventLoop eventLoop) {
   Updater updater(inputs, line, parts.op);
-  // An automatic run's questions wait a bounded time for a click, then No.
-  parts.op.SetQuestionLimit([&updater]() -> std::optional<std::uint32_t> {
+  // An automatic run's questions wait a bounded time for a click, then No;
+  // the run's events tell such a No as nobody's answer.
+  const auto questionLimit = [&updater]() -> std::optional<std::uint32_t> {
     if (!updater.session.autoMode) return std::nullopt;
     return updater.run.limits.questionWaitMs;
-  });
+  };
+  parts.op.SetQuestionLimit(questionLimit);
+  updater.op.SetQuestionLimit(questionLimit);
   updater.events.Add(parts.panel);
   WindowPresenter presenter(parts.window, parts.op, updater.shell, updater.handler);
   parts.window.SetInput(&presenter);
