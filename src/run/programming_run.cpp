@@ -254,6 +254,7 @@ class ProgrammingRun {
     if (!entered.Contact()) return PassEnd::kEnd;
     state_.entry = entered.state;
     state_.loaderReached = true;
+    events_.LoaderReached();
 
     switch (IdentifyAndDecide(c_, state_)) {
       case Decision::kEndRun:

@@ -12,15 +12,18 @@ namespace isp {
 // What a run and the link report while they work, in order, as facts rather
 // than drawing: a step begins (its kind and text), an outcome (its verdict
 // and word), progress (done of total), the panel starts afresh, the port,
-// the end with its exit code. The status panel model, the console, the log
-// and the tests each consume the same events; nobody reads the run's own
-// state to draw it. The link's routines see the narrower StatusLines half.
+// the device's loader reached, the end with its exit code. The status panel model, the console, the
+// log and the tests each consume the same events; nobody reads the run's own state to draw it. The
+// link's routines see the narrower StatusLines half.
 class RunEvents : public StatusLines {
  public:
   // The panel starts afresh (a program is being loaded).
   virtual void Cleared() {}
   // The port the run works on (empty: none chosen).
   virtual void PortInUse(const std::string& /*name*/) {}
+  // The device's loader answered the entry (ContactFlag): from here on the
+  // run works on a device.
+  virtual void LoaderReached() {}
   // The run is over; `exitCode` is the process exit code it leaves.
   virtual void RunEnded(ExitCode /*exitCode*/) {}
 };
@@ -44,6 +47,9 @@ class RunEventFanout final : public RunEvents {
   }
   void PortInUse(const std::string& name) override {
     for (RunEvents* c : consumers_) c->PortInUse(name);
+  }
+  void LoaderReached() override {
+    for (RunEvents* c : consumers_) c->LoaderReached();
   }
   void RunEnded(ExitCode exitCode) override {
     for (RunEvents* c : consumers_) c->RunEnded(exitCode);

@@ -27,6 +27,7 @@ class RecordingEvents : public RunEvents {
   std::vector<ProgressCall> progress;
   int cleared = 0;
   std::vector<std::string> ports;
+  int loaderReached = 0;
   std::vector<int> exitCodes;
 
   void StepBegun(StepKind kind, const std::string& text) override {
@@ -42,6 +43,7 @@ class RecordingEvents : public RunEvents {
   }
   void Cleared() override { ++cleared; }
   void PortInUse(const std::string& name) override { ports.push_back(name); }
+  void LoaderReached() override { ++loaderReached; }
   void RunEnded(ExitCode exitCode) override { exitCodes.push_back(Code(exitCode)); }
 
   // The texts of the lines, in order.
