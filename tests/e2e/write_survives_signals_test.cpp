@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "devices/image_class.h"
+#include "e2e_support.h"
 #include "testkit/child_process.h"
 #include "testkit/pty_process.h"
 

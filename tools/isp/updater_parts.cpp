@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/file_name.h"
+#include "run/presence_probe.h"
 #include "seams/serial_port_settings.h"
 #include "shell/com_port_names.h"
 #include "shell/window_settings.h"
@@ -55,8 +56,9 @@ Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op)
       automation(ReadAutomation(inputs.commandLine, [&inputs](int number) {
         return ComPortName(number, inputs.settings);
       })) {
+  events.Add(shown);
   if (inputs.logFile != nullptr) {
-    events.Add(log.emplace(*inputs.logFile));
+    shown.Add(log.emplace(*inputs.logFile));
     log->ReportFailuresTo(std::cerr, inputs.commandLine.logFile);
   }
   events.Add(window);
@@ -73,6 +75,11 @@ Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op)
                              session.runChallenge, device, file, hashSeed, deviceLanguage,
                              fileLanguage);
   };
+  if (inputs.commandLine.station) {
+    station.emplace(shell, handler, shown,
+                    StationSettings{automation.port, StationCount(inputs.commandLine)},
+                    [this] { return DeviceAnswers(run); });
+  }
 }
 
 }  // namespace isp

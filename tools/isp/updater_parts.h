@@ -27,7 +27,9 @@
 #include "shell/command_line.h"
 #include "shell/end_request.h"
 #include "shell/program_handler.h"
+#include "shell/run_event_gate.h"
 #include "shell/shell_context.h"
+#include "shell/station.h"
 #include "shell/window_state.h"
 #include "system_adapters.h"
 
@@ -68,10 +70,11 @@ class UpdaterLine {
 
 // The rest of the updater, made once the front end has its operator: the
 // run's events (with the status log of --log; the front end adds its own
-// consumers), the link with its run control, the package loader, the state
+// consumers to `shown`, which a station holds while its runs look for a
+// device), the link with its run control, the package loader, the state
 // that runs share, the window state, the programming run with its
-// language-change permission, the shell, the Program handler and what the
-// command line asks of the start-up.
+// language-change permission, the shell, the Program handler, what the
+// command line asks of the start-up and, with --station, the station.
 class Updater {
  public:
   Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& op);
@@ -79,6 +82,7 @@ class Updater {
   Updater& operator=(const Updater&) = delete;
 
   RunEventFanout events;
+  RunEventGate shown;
   std::optional<StatusLog> log;
   Link link;
   EmbeddedResourceStore resources;
@@ -93,6 +97,7 @@ class Updater {
   ShellContext shell;
   ProgramHandler handler;
   const Automation automation;
+  std::optional<Station> station;
 };
 
 }  // namespace isp

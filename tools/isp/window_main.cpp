@@ -1,6 +1,8 @@
 // The updater in its window.
 #include <QApplication>
+#include <iostream>
 
+#include "console/console_station.h"
 #include "end_signals.h"
 #include "front_ends.h"
 #include "gui/window_parts.h"
@@ -18,8 +20,13 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
     if (!updater.session.autoMode) return std::nullopt;
     return updater.run.limits.questionWaitMs;
   });
-  updater.events.Add(parts.panel);
+  updater.shown.Add(parts.panel);
   WindowPresenter presenter(parts.window, parts.op, updater.shell, updater.handler);
+  StationSummaryWriter stationSummary(std::cout);
+  if (updater.station) {
+    presenter.AttachStation(&*updater.station);
+    updater.station->Add(stationSummary);
+  }
   parts.window.SetInput(&presenter);
   line.host.beforeMessages = [&presenter] { presenter.Sync(); };
   // The window has no terminal to hear a signal on: the signal wakes its

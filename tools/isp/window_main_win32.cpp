@@ -1,4 +1,7 @@
 // The updater in its native Windows window.
+#include <iostream>
+
+#include "console/console_station.h"
 #include "end_signals.h"
 #include "front_ends.h"
 #include "shell/window_presenter.h"
@@ -20,8 +23,13 @@ int RunWindowUpdater(const UpdaterInputs& inputs) {
     if (!updater.session.autoMode) return std::nullopt;
     return updater.run.limits.questionWaitMs;
   });
-  updater.events.Add(parts.panel);
+  updater.shown.Add(parts.panel);
   WindowPresenter presenter(parts.window, parts.op, updater.shell, updater.handler);
+  StationSummaryWriter stationSummary(std::cout);
+  if (updater.station) {
+    presenter.AttachStation(&*updater.station);
+    updater.station->Add(stationSummary);
+  }
   parts.window.SetInput(&presenter);
   line.host.beforeMessages = [&presenter] { presenter.Sync(); };
   // A console's Ctrl+C, a log-off or a shutdown wakes the host's waits,
