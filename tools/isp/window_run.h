@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <iostream>
 #include <optional>
 
+#include "console/console_station.h"
 #include "end_signals.h"
 #include "shell/window_presenter.h"
 #include "updater_parts.h"
@@ -25,8 +27,15 @@ int RunInWindow(const UpdaterInputs& inputs, UpdaterLine& line, WindowParts& par
   };
   parts.op.SetQuestionLimit(questionLimit);
   updater.op.SetQuestionLimit(questionLimit);
-  updater.events.Add(parts.panel);
+  updater.shown.Add(parts.panel);
   WindowPresenter presenter(parts.window, parts.op, updater.shell, updater.handler);
+  // A station's counts show in the window; its summary goes where a
+  // console's would, beside the events of --events.
+  StationSummaryWriter stationSummary(inputs.commandLine.events.empty() ? std::cout : std::cerr);
+  if (updater.station) {
+    presenter.AttachStation(&*updater.station);
+    updater.station->Add(stationSummary);
+  }
   parts.window.SetInput(&presenter);
   line.host.beforeMessages = [&presenter] { presenter.Sync(); };
   // A window has no terminal to hear a signal on: an end signal (a
