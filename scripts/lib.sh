@@ -104,6 +104,9 @@ isp_wine_prefix() {
   export WINEPREFIX
   WINEPREFIX="$(cd "$1" && pwd)"
   export WINEDEBUG=-all
+  # Wine stores Windows file names on the disk in the locale's encoding: in
+  # a bare machine's C locale a name with Polish letters cannot be made.
+  export LC_ALL=C.UTF-8
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winebus.sys,wineusb.sys=d"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     step "making the Wine prefix $WINEPREFIX"

@@ -20,20 +20,27 @@ std::string LabelLines(const std::string& label) {
 
 }  // namespace
 
-ExitCode RunConsole(ShellContext& shell, ProgramHandler& handler, const Automation& automation,
-                    bool portDialog, ConsoleStatus& status, std::ostream& out) {
+ExitCode RunConsoleSession(ShellContext& shell, ConsoleStatus& status, std::ostream& out,
+                           const std::function<void(bool programLoaded)>& work) {
   const bool loaded = LoadPackage(shell);
   out << LabelLines(shell.run.program.lverText) << "\n" << std::flush;
-  const bool ran = StartFromCommandLine(shell, handler, automation, loaded);
-  if (loaded && !ran && !shell.run.session.endRequested) {
-    if (portDialog) ScanPorts(shell);
-    handler.IprogramClick();
-  }
+  work(loaded);
   status.BreakLine();
   out << "Exit code " << shell.run.session.exitCode << ": " << Meaning(shell.run.session.exitCode)
       << "\n"
       << std::flush;
   return shell.run.session.exitCode;
+}
+
+ExitCode RunConsole(ShellContext& shell, ProgramHandler& handler, const Automation& automation,
+                    bool portDialog, ConsoleStatus& status, std::ostream& out) {
+  return RunConsoleSession(shell, status, out, [&](bool loaded) {
+    const bool ran = StartFromCommandLine(shell, handler, automation, loaded);
+    if (loaded && !ran && !shell.run.session.endRequested) {
+      if (portDialog) ScanPorts(shell);
+      handler.IprogramClick();
+    }
+  });
 }
 
 void ConsoleEndRequest(ShellContext& shell, ProgramHandler& handler, std::ostream& err) {

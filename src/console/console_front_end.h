@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 
 #include "console/console_status.h"
@@ -18,6 +19,12 @@ namespace isp {
 // then scanned first.
 ExitCode RunConsole(ShellContext& shell, ProgramHandler& handler, const Automation& automation,
                     bool portDialog, ConsoleStatus& status, std::ostream& out);
+
+// What every console session does around its work: loads the package and
+// prints the program carried, hands `work` whether a program was loaded,
+// then prints the exit code the work left in the session and returns it.
+ExitCode RunConsoleSession(ShellContext& shell, ConsoleStatus& status, std::ostream& out,
+                           const std::function<void(bool programLoaded)>& work);
 
 // A request to end the program (Ctrl+C, SIGTERM, SIGHUP) as RequestEnd
 // takes it, with a notice on `err` of what becomes of the run in progress.

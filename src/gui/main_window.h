@@ -37,6 +37,8 @@ class MainWindow final : public QWidget, public WindowView {
   // its dialogs and message boxes stay usable.
   void Apply(const WindowControls& controls) override;
   void SetPortPanel(const std::string& text) override;
+  // In the notice's panel: a station's window has its counts there instead.
+  void SetStationText(const std::string& text) override { SetNotice(text); }
   // One line break for the package loader's CR LF.
   void SetVersionText(const std::string& text) override;
   void SetManualTicked(bool ticked) override { manual_->setChecked(ticked); }

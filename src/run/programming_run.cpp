@@ -39,7 +39,8 @@ class ProgrammingRun {
       : c_(context), session_(context.session), link_(context.link), events_(context.events) {}
 
   RunOutcome Run() {
-    c_.window.AllDisable(session_.autoMode);
+    // An automatic run offers no Stop; a station's does, which ends the station.
+    c_.window.AllDisable(session_.autoMode && !session_.station);
     link_.control().EnterPhase(RunPhase::kBeforeWriting);
     link_.ClearBound();
     int optionRestarts = 0;
@@ -258,6 +259,7 @@ class ProgrammingRun {
     if (!entered.Contact()) return PassEnd::kEnd;
     state_.entry = entered.state;
     state_.loaderReached = true;
+    events_.LoaderReached();
 
     switch (IdentifyAndDecide(c_, state_)) {
       case Decision::kEndRun:

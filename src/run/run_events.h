@@ -13,7 +13,7 @@ namespace isp {
 // What a run and the link report while they work, in order, as facts rather
 // than drawing: a step begins (its kind and text), an outcome (its verdict
 // and word), progress (done of total), the panel starts afresh, the port,
-// the end with its exit code; and the facts a run learns on its way (the
+// the device's loader reached, the end with its exit code; and the facts a run learns on its way (the
 // program it loads, the device, its decision, each question and its answer,
 // its tally). The status panel model, the console, the log, the run events
 // of --events, the report and the tests each consume the same events;
@@ -25,6 +25,9 @@ class RunEvents : public StatusLines {
   virtual void Cleared() {}
   // The port the run works on (empty: none chosen).
   virtual void PortInUse(const std::string& /*name*/) {}
+  // The device's loader answered the entry (ContactFlag): from here on the
+  // run works on a device.
+  virtual void LoaderReached() {}
   // The run is over; `exitCode` is the process exit code it leaves.
   virtual void RunEnded(ExitCode /*exitCode*/) {}
 
@@ -59,6 +62,9 @@ class RunEventFanout final : public RunEvents {
   }
   void PortInUse(const std::string& name) override {
     for (RunEvents* c : consumers_) c->PortInUse(name);
+  }
+  void LoaderReached() override {
+    for (RunEvents* c : consumers_) c->LoaderReached();
   }
   void RunEnded(ExitCode exitCode) override {
     for (RunEvents* c : consumers_) c->RunEnded(exitCode);

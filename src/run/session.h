@@ -22,6 +22,9 @@ struct Session {
   bool autoDefault = false;  // AUTODEFAULT, FULLAUTODEFAULT: restore default settings unasked
   // The single command-line word RST: every run works in restart mode.
   bool restartArgument = false;
+  // A station makes the runs: each is automatic (autoMode), and none ends
+  // the program, which the station ends itself.
+  bool station = false;
   // Somebody asked the application to end; it does so when the run is over.
   bool endRequested = false;
   // Questions are answered by a policy, not by a person: --yes says Yes to

@@ -14,6 +14,8 @@ namespace isp {
 namespace {
 
 constexpr int kMaxComNumber = 256;
+// More devices than a station updates in years.
+constexpr std::uint64_t kMaxStationCount = 1'000'000;
 
 struct FlagOption {
   std::string_view name;
@@ -22,7 +24,7 @@ struct FlagOption {
 constexpr std::array kFlagOptions = {
     FlagOption{"--console", &CommandLine::console}, FlagOption{"--yes", &CommandLine::yes},
     FlagOption{"--trace", &CommandLine::trace},     FlagOption{"--list", &CommandLine::list},
-    FlagOption{"--help", &CommandLine::help},
+    FlagOption{"--help", &CommandLine::help},       FlagOption{"--station", &CommandLine::station},
 };
 
 // The values of an option that takes only some; none: any value.
@@ -42,6 +44,7 @@ constexpr std::array kValueOptions = {
     ValueOption{"--events", &CommandLine::events, "FORMAT", kEventFormats},
     ValueOption{"--report", &CommandLine::reportFile, "FILE"},
     ValueOption{"--report-format", &CommandLine::reportFormat, "FORMAT", kReportFormats},
+    ValueOption{"--count", &CommandLine::count, "N"},
 };
 
 // What is wrong with `value` for `option`; empty when it is one it takes.
@@ -136,7 +139,35 @@ std::string KeywordWithoutPort(const std::vector<std::string>& words) {
   return {};
 }
 
+// A station makes every run on one port, named alone: a COM number, or
+// --port NAME with no word. An automation keyword would end the program
+// after its run, and RST or OVERWRITE name no port.
+std::string StationWithoutItsPort(const CommandLine& line) {
+  if (!line.station) {
+    return line.count.empty() ? std::string() : "--count needs --station";
+  }
+  const bool portAlone = line.port.empty()
+                             ? line.words.size() == 1 && ComNumber(line.words.front()).has_value()
+                             : line.words.empty();
+  if (!portAlone) {
+    return "--station needs the port of its runs and nothing else: N (1.." +
+           std::to_string(kMaxComNumber) + ") or --port NAME";
+  }
+  if (!line.count.empty() && !StationCount(line)) {
+    return "--count needs a number of devices from 1 to " + std::to_string(kMaxStationCount) +
+           ", not \"" + line.count + "\"";
+  }
+  return {};
+}
+
 }  // namespace
+
+std::optional<std::uint32_t> StationCount(const CommandLine& commandLine) {
+  if (commandLine.count.empty()) return std::nullopt;
+  const NumberReading reading = ReadNumber(commandLine.count, kMaxStationCount);
+  if (reading.error || reading.value == 0) return std::nullopt;
+  return static_cast<std::uint32_t>(reading.value);
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
@@ -165,6 +196,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (line.error.empty() && line.ports.size() > 1 && !line.console && !line.list && !line.help) {
     line.error = "several ports are updated on the console only: add --console";
   }
+  if (line.error.empty()) line.error = StationWithoutItsPort(line);
   return line;
 }
 
@@ -236,13 +268,20 @@ std::string UsageText() {
          "                       (created when missing)\n"
          "  --report-format csv  the report's lines in CSV, under a header line\n"
          "  --settings FILE      settings read after isp.ini beside the program\n"
+         "  --station            a production station: one device after another on the\n"
+         "                       port of N or --port NAME; after each device it waits\n"
+         "                       for the device to be removed and for the next one, and\n"
+         "                       shows the counts; Ctrl+C (Escape in the window) ends it\n"
+         "  --count N            the station ends after N devices\n"
          "  --list               print the programs carried and end\n"
          "  --help, -h, /?       this text\n"
          "\n"
          "Exit code: 0 no run, 1 no usable program, 2 the port did not open, 3 nothing\n"
          "written (the device not reached, or the run ended before comparing), 4 the\n"
          "update was not completed, 5 the device holds the same program, 6 written and\n"
-         "verified, 64 a command line or file that cannot be used.\n";
+         "verified, 64 a command line or file that cannot be used. A station ends with\n"
+         "the worst outcome of its devices, from best to worst 6, 5, 3, 4 (3 when it\n"
+         "counted none, 2 when its port never opened).\n";
 }
 
 }  // namespace isp

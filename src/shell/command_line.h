@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,10 +36,17 @@ struct CommandLine {
   std::string reportFormat;  // --report-format FORMAT: "json" (when empty) or "csv"
   bool list = false;         // --list: print the programs carried and end
   bool help = false;         // --help
+  bool station = false;      // --station: one device after another on the same port
+  std::string count;         // --count N as given: the station ends after N devices
 
   // What is wrong with the options; empty when nothing is.
   std::string error;
 };
+
+// The number of devices after which the station ends (--count N, N 1 or
+// more); none when it ends only on request. ParseCommandLine refuses a
+// count that is no such number.
+std::optional<std::uint32_t> StationCount(const CommandLine& commandLine);
 
 // `arguments` are those after the program name; "-h" and "/?" are --help.
 // An unknown option, an
@@ -45,6 +54,8 @@ struct CommandLine {
 // does not take, --report-format without --report, --port together
 // with a COM number, and an automation keyword whose COM number is missing or
 // not 1..256 (without --port) are errors; other words are not judged here.
+// So are a station without its port alone (N, or --port NAME and no word)
+// and a --count without --station or that is no number of devices.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // True when a word of the command line is an automation keyword (any case):

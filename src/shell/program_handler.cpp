@@ -54,7 +54,7 @@ void ForgetPort(ShellContext& shell) {
   shell.window.ShowNoPort();
 }
 
-void ProgramHandler::IprogramClick() {
+RunOutcome ProgramHandler::IprogramClick() {
   Session& session = shell_.run.session;
   LoadedProgram& program = shell_.run.program;
   Link& link = shell_.run.link;
@@ -90,12 +90,15 @@ void ProgramHandler::IprogramClick() {
   if (!DeviceReached(exitCode) || RuleFor(outcome.why).forgetsPort) ForgetPort(shell_);
   // FULLAUTO ends the program after the run whatever its outcome, also
   // after a failure that ended the run quietly, before the device was
-  // reached; AUTO only after a normal end.
+  // reached; AUTO only after a normal end; a station's run never.
   const bool endedNormally = outcome.why == RunEnd::kCompleted;
-  if ((session.autoMode && endedNormally) || session.autoQuit) session.endRequested = true;
+  const bool endsProgram = (session.autoMode && endedNormally) || session.autoQuit;
+  if (endsProgram && !session.station) session.endRequested = true;
   session.autoMode = false;
   window.ShowTaskbarButton();
   window.SetRunInProgress(false);
+  outcome.exitCode = exitCode;
+  return outcome;
 }
 
 void ProgramHandler::IstopClick() {

@@ -22,8 +22,9 @@ class ProgramHandler {
  public:
   ProgramHandler(ShellContext& shell, RunFunction run) : shell_(shell), run_(std::move(run)) {}
 
-  // Program (a click, Ctrl+P, or the command line's run).
-  void IprogramClick();
+  // Program (a click, Ctrl+P, or the command line's run). The outcome of
+  // its last run, with the exit code the click left in the session.
+  RunOutcome IprogramClick();
   // Stop (a click or Escape): ends the run at its next wait.
   void IstopClick();
   // A request to close the window: true when the program may end now.

@@ -39,6 +39,13 @@ void WindowPresenter::Sync() {
     view_.SetVersionText(shell_.run.program.lverText);
     shownLabel_ = shell_.run.program.lverText;
   }
+  if (station_ != nullptr) {
+    const std::string text = StationStatusText(station_->Phase(), station_->Tally());
+    if (shownStation_ != text) {
+      view_.SetStationText(text);
+      shownStation_ = text;
+    }
+  }
   // The run unticks the box when the port dialog is cancelled.
   if (shownManual_ != shell_.run.session.manualProgramSelect) {
     view_.SetManualTicked(shell_.run.session.manualProgramSelect);
@@ -52,6 +59,12 @@ bool WindowPresenter::StartUp(const Automation& automation) {
   shell_.run.link.host().ProcessMessages();
   const bool loaded = LoadPackage(shell_);
   Sync();
+  if (station_ != nullptr) {
+    // The station runs itself; it needs no more of the command line.
+    station_->Run();
+    Sync();
+    return true;
+  }
   StartFromCommandLine(shell_, handler_, automation, loaded);
   Sync();
   return shell_.run.session.endRequested;
@@ -73,7 +86,17 @@ void WindowPresenter::ProgramClicked() {
 }
 
 void WindowPresenter::StopClicked() {
-  if (shell_.window.Controls().stop) handler_.IstopClick();
+  if (StationWorks()) {
+    EndSignalled();
+  } else if (shell_.window.Controls().stop) {
+    handler_.IstopClick();
+  }
+}
+
+bool WindowPresenter::CloseRequested() {
+  if (!StationWorks()) return handler_.FormClose();
+  EndSignalled();
+  return false;
 }
 
 void WindowPresenter::KeyTyped(char key) {

@@ -22,6 +22,9 @@ class WindowView {
   virtual void SetVersionText(const std::string& text) = 0;
   // Ticks or unticks "&Manual program select".
   virtual void SetManualTicked(bool ticked) = 0;
+  // A station's counts and what it does, in the status bar where the maker's
+  // notice stands otherwise.
+  virtual void SetStationText(const std::string& text) = 0;
   // Ends the window's message loop, whatever the close rule says.
   virtual void Close() = 0;
 };

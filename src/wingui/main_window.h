@@ -27,6 +27,8 @@ class MainWindow final : public WindowObject, public WindowView {
   // when they close.
   void Apply(const WindowControls& controls) override;
   void SetPortPanel(const std::string& text) override;
+  // In the notice's panel: a station's window has its counts there instead.
+  void SetStationText(const std::string& text) override { SetNotice(text); }
   void SetVersionText(const std::string& text) override;
   void SetManualTicked(bool ticked) override;
   // Closes the window whatever the close rule says; the message loop ends.

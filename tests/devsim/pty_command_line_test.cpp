@@ -118,6 +118,11 @@ TEST(PtyCommandLine, OptionsAsGivenAndTheirMistakes) {
       {"--type", "1", "--link", "/tmp/l", "--bogus"},
       {"--type", "1", "--link", "/tmp/l", "stray"},
       {"--type", "1", "--link", "/tmp/l", "--image", "x", "--date", "2026-01-01"},
+      // The swaps belong to a series of devices.
+      {"--type", "1", "--link", "/tmp/l", "--swap-gap-ms", "100"},
+      {"--type", "1", "--link", "/tmp/l", "--next-image", "x", "--swap-stay-ms", "-1"},
+      {"--type", "1", "--link", "/tmp/l", "--next-image", "x", "--swap-idle-ms", "1",
+       "--swap-idle-ms", "2"},
   };
   for (const auto& args : bad) {
     std::string shown;
@@ -153,6 +158,40 @@ TEST(PtyCommandLine, ImageAndSettingsFiles) {
   EXPECT_THROW(Served({"--image", image}), UsageError);
   EXPECT_EQ(Served({"--image", image, "--class", "A32"}).device.loader.imageClass,
             ImageClass::kA32);
+}
+
+// The devices of --next-image follow in their order, each with its own
+// image and everything else as the first has it.
+TEST(PtyCommandLine, NextImagesMakeASeries) {
+  pty::TempDir dir;
+  const auto write = [&dir](const std::string& name, std::uint8_t fill) {
+    const std::string path = dir.Path(name);
+    const std::vector<std::uint8_t> bytes(ClassInfo(ImageClass::kA32).imageLength, fill);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+  };
+  const std::string first = write("first.bin", 0x11);
+  const DevsimOptions o =
+      ParseDevsimOptions({"--type", "1", "--link", "/tmp/l", "--image", first, "--next-image",
+                          write("second.bin", 0x22), "--loader", "1.06", "--next-image",
+                          write("third.bin", 0x33), "--swap-gap-ms", "250"});
+  EXPECT_EQ(o.swapGapMs, 250u);
+  EXPECT_FALSE(o.swapStayMs.has_value());
+  const ServedDevice s = DeviceFromOptions(o);
+  ASSERT_EQ(s.next.size(), 2u);
+  EXPECT_EQ(s.device.loader.flash.front(), 0x11);
+  EXPECT_EQ(s.next[0].loader.flash.front(), 0x22);
+  EXPECT_EQ(s.next[1].loader.flash.front(), 0x33);
+  for (const DeviceSetup& next : s.next) {
+    EXPECT_EQ(next.deviceType, 1);
+    EXPECT_EQ(next.loader.version, s.device.loader.version);
+    EXPECT_EQ(next.loader.imageClass, ImageClass::kA32);
+  }
+  EXPECT_THROW(DeviceFromOptions(ParseDevsimOptions(
+                   {"--type", "1", "--link", "/tmp/l", "--next-image", dir.Path("missing.bin")})),
+               UsageError);
 }
 
 }  // namespace

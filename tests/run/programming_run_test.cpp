@@ -71,6 +71,31 @@ TEST(ProgrammingRun, PortChosenInTheDialogIsUsedWithItsOptions) {
   EXPECT_EQ(rig.Lines().front(), "Waiting for ISP mode");
 }
 
+// The run tells when the device's loader has answered, once, between the
+// entry and the steps that work on the device; a run that never reaches it
+// does not.
+TEST(ProgrammingRun, TellsWhenTheLoaderAnswered) {
+  for (const bool reached : {true, false}) {
+    SCOPED_TRACE(reached ? "reached" : "not reached");
+    devsim::DeviceSetup setup = SetupFor({});
+    setup.app.neverLeavesApplication = !reached;
+    RunRig rig(setup, {FileFor(kKeypad)});
+    std::vector<std::pair<std::string, int>>
+        stepsSeen;  // each step, and the answers told before it
+    rig.events.onStep = [&](const std::string& text) {
+      stepsSeen.emplace_back(text, rig.events.loaderReached);
+    };
+    rig.Run();
+    EXPECT_EQ(rig.events.loaderReached, reached ? 1 : 0);
+    EXPECT_EQ(rig.outcome.loaderReached, reached);
+    ASSERT_FALSE(stepsSeen.empty());
+    EXPECT_EQ(stepsSeen.front(), std::make_pair(std::string("Starting ISP mode"), 0));
+    if (reached) {
+      EXPECT_EQ(stepsSeen.back().second, 1) << stepsSeen.back().first;
+    }
+  }
+}
+
 TEST(ProgrammingRun, DirectConnectionOfferedOnlyInTestModeForGatewayDevices) {
   for (const bool testMode : {false, true}) {
     for (const std::uint8_t type : {94, 95, 99}) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 
 #include "common/ini_file.h"
 #include "shell/com_port_names.h"
@@ -159,6 +160,57 @@ TEST(CommandLine, Automation) {
     EXPECT_EQ(a.autoDefault, c.autoDefault);
     EXPECT_EQ(a.endWithoutProgram, c.endWithoutProgram);
     EXPECT_FALSE(a.restartArgument);
+  }
+}
+
+// A station takes its port alone and ends after a count of one or more
+// devices; every other form is refused with the reason (exit code 64).
+TEST(CommandLine, Station) {
+  const struct {
+    Words arguments;
+    std::optional<std::uint32_t> count;  // when accepted
+    std::string port;
+  } accepted[] = {
+      {{"--station", "5"}, std::nullopt, "COM5"},
+      {{"--console", "--station", "--port", "/dev/ttyUSB0"}, std::nullopt, "/dev/ttyUSB0"},
+      {{"--station", "--count", "1", "7"}, 1u, "COM7"},
+      {{"5", "--count", "0x10", "--station"}, 16u, "COM5"},
+      {{"--station", "--port", "COM3", "--count", "1000000"}, 1000000u, "COM3"},
+  };
+  for (const auto& c : accepted) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.error, "");
+    EXPECT_TRUE(line.station);
+    EXPECT_EQ(StationCount(line), c.count);
+    const Automation automation = ReadAutomation(line, ComName);
+    EXPECT_TRUE(automation.runAtOnce);
+    EXPECT_FALSE(automation.autoMode);
+    EXPECT_EQ(automation.port, c.port);
+  }
+
+  const struct {
+    Words arguments;
+    const char* error;  // a part of the message
+  } refused[] = {
+      {{"--count", "3", "5"}, "--count needs --station"},
+      {{"--station"}, "--station needs the port"},
+      {{"--station", "5", "FULLAUTO"}, "--station needs the port"},
+      {{"--station", "--port", "/dev/ttyS0", "AUTO"}, "--station needs the port"},
+      {{"--station", "--port", "/dev/ttyS0", "RST"}, "--station needs the port"},
+      {{"--station", "RST"}, "--station needs the port"},
+      {{"--station", "257"}, "--station needs the port"},
+      {{"--station", "5", "--count", "0"}, "not \"0\""},
+      {{"--station", "5", "--count", "-1"}, "not \"-1\""},
+      {{"--station", "5", "--count", "ten"}, "not \"ten\""},
+      {{"--station", "5", "--count", "1000001"}, "from 1 to 1000000"},
+      {{"--station", "5", "--count"}, "--count needs a N"},
+      {{"--station", "5", "--count", "2", "--count", "2"}, "--count is given twice"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    EXPECT_NE(ParseCommandLine(c.arguments).error.find(c.error), std::string::npos)
+        << ParseCommandLine(c.arguments).error;
   }
 }
 

@@ -21,6 +21,8 @@
 #include "package/resource_store.h"
 #include "run/programming_run.h"
 #include "run/session.h"
+#include "shell/run_event_gate.h"
+#include "shell/station.h"
 #include "shell/status_panel.h"
 #include "testkit/fake_serial_port.h"
 #include "testkit/package_fixture.h"
@@ -52,6 +54,10 @@ struct RecordingView final : WindowView {
     manualTicked = ticked;
     ++calls;
   }
+  void SetStationText(const std::string& text) override {
+    station.push_back(text);
+    ++calls;
+  }
   void Close() override { ++closes; }
 
   int showings = 0;
@@ -59,6 +65,7 @@ struct RecordingView final : WindowView {
   std::string port;
   std::string version;
   bool manualTicked = false;
+  std::vector<std::string> station;  // every station text, in order
   int closes = 0;
   int calls = 0;  // every Apply or Set, to see that Sync tells nothing new
 };
@@ -459,6 +466,63 @@ TEST(WindowPresenter, TheWindowClosesWhenTheProgramEnds) {
       EXPECT_EQ(rig.dialogs.cancels, 1);
       EXPECT_TRUE(rig.session.endRequested);
     }
+  }
+}
+
+// A station in the window: the keypad never answers, so its runs only look
+// for a device, each run's status lines held back. Escape, a click on Stop
+// and a request to close each end it at once (the close refused while it
+// works); the status bar shows its counts and what it does.
+TEST(WindowPresenter, TheWindowEndsItsStationAndShowsItsCounts) {
+  const struct {
+    const char* name;
+    std::function<void(PresenterRig&)> end;
+    bool closeRefused;
+  } cases[] = {
+      {"Escape", [](PresenterRig& r) { r.presenter.KeyTyped(typed_key::kEscape); }, false},
+      {"Stop", [](PresenterRig& r) { r.presenter.StopClicked(); }, false},
+      {"a request to close", [](PresenterRig& r) { r.presenter.CloseRequested(); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PresenterRig rig({Keypad("1.05")});
+    RunEventGate shown;
+    rig.events.Add(shown);
+    testkit::RecordingEvents behind;
+    shown.Add(behind);
+    int probes = 0;
+    Station station(rig.shell, rig.handler, shown, {"COM1", std::nullopt}, [&probes] {
+      ++probes;
+      return false;
+    });
+    rig.presenter.AttachStation(&station);
+
+    const std::uint64_t start = rig.clock.Now();
+    std::optional<bool> closeAllowed;
+    std::optional<WindowControls> controls;
+    rig.clock.At(start + 10000, [&] {
+      controls = rig.view.controls;
+      if (c.closeRefused) closeAllowed = rig.presenter.CloseRequested();
+      c.end(rig);
+    });
+    EXPECT_TRUE(rig.presenter.StartUp({})) << "the program ends with its station";
+    EXPECT_LE(rig.clock.Now(), start + 10000 + 2 * Station::kLookMs);
+    EXPECT_GE(rig.StartedEntries(), 3) << "runs looked for a device";
+    EXPECT_TRUE(behind.lines.empty()) << "and showed nothing";
+    EXPECT_EQ(probes, 0);
+    ASSERT_TRUE(controls.has_value());
+    EXPECT_FALSE(controls->program);
+    EXPECT_TRUE(controls->stop);
+    if (c.closeRefused) {
+      EXPECT_EQ(closeAllowed, false);
+    }
+    EXPECT_EQ(rig.presenter.Result(), ExitCode::kNothingWritten);
+    ASSERT_FALSE(rig.view.station.empty());
+    EXPECT_EQ(rig.view.station.front(),
+              "Station: 0 devices: 0 written, 0 the same, 0 failed - waiting for the next device");
+    EXPECT_EQ(rig.view.station.back(),
+              "Station: 0 devices: 0 written, 0 the same, 0 failed - ended");
+    EXPECT_TRUE(rig.presenter.CloseRequested()) << "the station is over";
   }
 }
 

@@ -27,6 +27,7 @@ class RecordingEvents : public RunEvents {
   std::vector<ProgressCall> progress;
   int cleared = 0;
   std::vector<std::string> ports;
+  int loaderReached = 0;
   std::vector<int> exitCodes;
   std::vector<ProgramFacts> programs;
   std::vector<DeviceFacts> devices;
@@ -47,6 +48,7 @@ class RecordingEvents : public RunEvents {
   }
   void Cleared() override { ++cleared; }
   void PortInUse(const std::string& name) override { ports.push_back(name); }
+  void LoaderReached() override { ++loaderReached; }
   void RunEnded(ExitCode exitCode) override { exitCodes.push_back(Code(exitCode)); }
   void ProgramLoaded(const ProgramFacts& program) override { programs.push_back(program); }
   void DeviceIdentified(const DeviceFacts& device) override { devices.push_back(device); }

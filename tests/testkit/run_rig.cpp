@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <variant>
 
 #include "devices/device_entry_table.h"
@@ -41,26 +39,6 @@ std::optional<std::uint8_t> RunOperator::ChooseCardAddress(std::uint8_t preselec
   auto choice = cardChoices.front();
   cardChoices.erase(cardChoices.begin());
   return choice;
-}
-
-TempDir::TempDir() {
-  // A new folder of a random name: creating it fails when the name is taken.
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::ostringstream name;
-    name << "isp-run-" << std::hex << random() << random();
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / name.str();
-    if (std::filesystem::create_directory(path)) {
-      path_ = path;
-      return;
-    }
-  }
-  throw std::runtime_error("no temporary directory");
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "package/resource_store.h"
 #include "run/programming_run.h"
 #include "testkit/integration_rig.h"
+#include "testkit/package_fixture.h"
 #include "testkit/recording_events.h"
 
 namespace isp::runtest {
@@ -87,17 +87,7 @@ class RunOperator final : public Operator {
 };
 
 // A temporary directory, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::filesystem::path Path(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using test::TempDir;
 
 struct RunRig {
   // `images` become programs 1, 2, ... of the updater's package.

@@ -123,6 +123,15 @@ ServedDevice DeviceFromOptions(const DevsimOptions& o) {
     served.line.seed = *o.seed;
   }
   for (const FaultOption& fault : o.faults) ApplyFault(fault, device, served.line);
+  for (const std::string& path : o.nextImagePaths) {
+    DevsimOptions next = o;
+    next.imagePath = path;
+    next.version.reset();
+    next.date.reset();
+    next.language.reset();
+    next.nextImagePaths.clear();
+    served.next.push_back(DeviceFromOptions(next).device);
+  }
   return served;
 }
 

@@ -42,7 +42,18 @@ link to it), until SIGINT or SIGTERM. Prints PATH when the port is ready.
                                          [20000]
                         stay-in-app      the application never starts the loader
   --seed N            seed of the faults and of the device's own randomness
-  --dump FILE         writes the flash to FILE at exit
+  --dump FILE         writes the flash to FILE at exit; with --next-image
+                      each device's to FILE.1, FILE.2, ... in their order,
+                      for the devices that have been on the line
+  --next-image FILE   repeatable: a production station's next device, with
+                      this image, put on the line after the one before it
+                      has been taken off; the last device stays on
+  --swap-stay-ms MS   a device restarted by the tool stays on the line this
+                      long before it is taken off [0]
+  --swap-idle-ms MS   a device whose loader has run and that then hears
+                      nothing from the tool this long is taken off [10000]
+  --swap-gap-ms MS    the line stays empty this long before the next
+                      device is put on [1500]
   --settings FILE     package settings (section [package]): the tail seeds
   --card N            card address of a monitoring card (0..15)
   --listen DIVISOR    speed (115200 / DIVISOR) of an application that may
@@ -104,6 +115,12 @@ const ValueOption kValueOptions[] = {
      o.listenDivisor = static_cast<std::uint8_t>(Number("--listen", v, 255)); }},
   {"--service-after", "MS", [](DevsimOptions& o, const std::string& v) {
      o.serviceAfterMs = static_cast<std::uint32_t>(Number("--service-after", v, 86'400'000)); }},
+  {"--swap-stay-ms", "MS", [](DevsimOptions& o, const std::string& v) {
+     o.swapStayMs = static_cast<std::uint32_t>(Number("--swap-stay-ms", v, 86'400'000)); }},
+  {"--swap-idle-ms", "MS", [](DevsimOptions& o, const std::string& v) {
+     o.swapIdleMs = static_cast<std::uint32_t>(Number("--swap-idle-ms", v, 86'400'000)); }},
+  {"--swap-gap-ms", "MS", [](DevsimOptions& o, const std::string& v) {
+     o.swapGapMs = static_cast<std::uint32_t>(Number("--swap-gap-ms", v, 86'400'000)); }},
 };
 // clang-format on
 
@@ -136,6 +153,8 @@ DevsimOptions ParseDevsimOptions(const std::vector<std::string>& args) {
   for (const FlagOption& flag : kFlagOptions) flags.push_back(app.add_flag(std::string(flag.name)));
   std::vector<std::string> faults;
   app.add_option("--fault", faults)->type_name("NAME[=V]");
+  std::vector<std::string> nextImages;
+  app.add_option("--next-image", nextImages)->type_name("FILE");
 
   DevsimOptions o;
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // the parser's order
@@ -157,12 +176,15 @@ DevsimOptions ParseDevsimOptions(const std::vector<std::string>& args) {
   }
   for (std::size_t i = 0; i < flags.size(); ++i) o.*kFlagOptions[i].field = flags[i]->count() > 0;
   for (const std::string& fault : faults) o.faults.push_back(ParseFault(fault));
+  o.nextImagePaths = nextImages;
 
   if (o.linkPath.empty()) throw UsageError("--link is required");
   if (o.imagePath && (o.version || o.date || o.language))
     throw UsageError("--image and --version/--date/--lang do not go together");
   if (o.listenDivisor && *o.listenDivisor == 0)
     throw UsageError("--listen needs a divisor above 0");
+  if (o.nextImagePaths.empty() && (o.swapStayMs || o.swapIdleMs || o.swapGapMs))
+    throw UsageError("--swap-stay-ms, --swap-idle-ms and --swap-gap-ms need --next-image");
   return o;
 }
 

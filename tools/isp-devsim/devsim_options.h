@@ -34,6 +34,12 @@ struct DevsimOptions {
   std::vector<FaultOption> faults;
   std::optional<std::uint32_t> seed;
   std::optional<std::string> dumpPath;
+  // The devices that follow the first, each with its image, and when they
+  // are swapped (DeviceSeries).
+  std::vector<std::string> nextImagePaths;
+  std::optional<std::uint32_t> swapStayMs;
+  std::optional<std::uint32_t> swapIdleMs;
+  std::optional<std::uint32_t> swapGapMs;
   std::optional<std::string> settingsPath;
   std::optional<std::uint8_t> cardAddress;
   std::optional<std::uint8_t> listenDivisor;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "device_from_options.h"
+#include "devsim/line/device_series.h"
 #include "devsim/pty/pty_line.h"
 #include "devsim_options.h"
 
@@ -45,6 +46,35 @@ bool WriteDump(const std::string& path, const std::vector<std::uint8_t>& flash) 
   return static_cast<bool>(out);
 }
 
+// The flash of each device that has been on the line: at `path` for a
+// single device, at path.1, path.2, ... for a series of several.
+bool WriteDumps(const std::string& path, const DeviceSeries& series, std::ostream& err) {
+  const auto& devices = series.Devices();
+  const bool numbered = devices.size() > 1 || series.MoreToCome();
+  bool written = true;
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const std::string name = numbered ? path + "." + std::to_string(i + 1) : path;
+    if (WriteDump(name, devices[i].Loader().Flash())) continue;
+    err << "isp-devsim: cannot write " << name << "\n";
+    written = false;
+  }
+  return written;
+}
+
+std::vector<DeviceSetup> SetupsOf(const ServedDevice& served) {
+  std::vector<DeviceSetup> setups = {served.device};
+  setups.insert(setups.end(), served.next.begin(), served.next.end());
+  return setups;
+}
+
+SeriesTiming TimingOf(const DevsimOptions& options) {
+  SeriesTiming timing;
+  timing.stayMs = options.swapStayMs.value_or(timing.stayMs);
+  timing.idleMs = options.swapIdleMs.value_or(timing.idleMs);
+  timing.gapMs = options.swapGapMs.value_or(timing.gapMs);
+  return timing;
+}
+
 }  // namespace
 
 int RunDevsim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -62,9 +92,9 @@ int RunDevsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return kExitUsage;
   }
 
-  std::optional<SimulatedDevice> device;
+  std::optional<DeviceSeries> series;
   try {
-    device.emplace(served->device);
+    series.emplace(SetupsOf(*served), TimingOf(options), options.powerCycle);
   } catch (const std::invalid_argument& e) {
     err << "isp-devsim: " << e.what() << "\n";
     return kExitUsage;
@@ -75,7 +105,7 @@ int RunDevsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "isp-devsim: cannot watch for SIGINT and SIGTERM\n";
     return kExitFailure;
   }
-  PtyLine line(*device, served->line, options.linkPath);
+  PtyLine line(*series, served->line, options.linkPath);
   std::string error;
   if (!line.Open(error)) {
     err << "isp-devsim: " << error << "\n";
@@ -90,10 +120,7 @@ int RunDevsim(const std::vector<std::string>& args, std::ostream& out, std::ostr
     code = kExitFailure;
   }
   line.Close();
-  if (options.dumpPath && !WriteDump(*options.dumpPath, device->Loader().Flash())) {
-    err << "isp-devsim: cannot write " << *options.dumpPath << "\n";
-    code = kExitFailure;
-  }
+  if (options.dumpPath && !WriteDumps(*options.dumpPath, *series, err)) code = kExitFailure;
   return code;
 }
 

@@ -1,8 +1,10 @@
 // The updater on the terminal (--console).
 #include <iostream>
+#include <optional>
 
 #include "console/console_front_end.h"
 #include "console/console_operator.h"
+#include "console/console_station.h"
 #include "console/console_status.h"
 #include "end_signals.h"
 #include "front_ends.h"
@@ -32,19 +34,29 @@ int RunConsoleUpdater(const UpdaterInputs& inputs) {
   // or answer a question: the run keeps the unattended bounds.
   updater.session.nobodyAnswers = answers.NobodyAnswers();
   updater.op.SetNobodyAtInput(!terminal.inputIsTerminal);
-  updater.events.Add(status);
+  updater.shown.Add(status);
+  // A station says on the terminal when it waits and what it counted.
+  std::optional<ConsoleStation> stationFace;
+  if (updater.station) {
+    updater.station->Add(stationFace.emplace(out, status, terminal.outputIsTerminal));
+  }
+  const auto endRequest = updater.station ? ConsoleStationEndRequest : ConsoleEndRequest;
 
   // Heard in the loop that every wait of a run turns, so that Ctrl+C stops a
   // run at once, as Escape does in the window.
   const EndSignalWatch endSignals = WatchEndSignals(
-      line, [&updater] { ConsoleEndRequest(updater.shell, updater.handler, std::cerr); });
+      line, [&updater, endRequest] { endRequest(updater.shell, updater.handler, std::cerr); });
   // A question waiting on the terminal does not turn that loop: the signal
   // ends its read (or the next one, when it came just before), and the
   // request is taken there.
   EndQuestionsOnEndSignal();
-  op.SetOnInterruptedRead([&updater] {
-    if (TakeEndSignal()) ConsoleEndRequest(updater.shell, updater.handler, std::cerr);
+  op.SetOnInterruptedRead([&updater, endRequest] {
+    if (TakeEndSignal()) endRequest(updater.shell, updater.handler, std::cerr);
   });
+
+  if (updater.station) {
+    return Code(RunConsoleStation(updater.shell, *updater.station, status, out));
+  }
 
   const bool portDialog = inputs.commandLine.port.empty() && terminal.inputIsTerminal;
   return Code(

@@ -8,6 +8,7 @@
 
 #include "common/file_name.h"
 #include "host_name.h"
+#include "run/presence_probe.h"
 #include "seams/serial_port_settings.h"
 #include "shell/com_port_names.h"
 #include "shell/window_settings.h"
@@ -62,19 +63,26 @@ Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& answe
       automation(ReadAutomation(inputs.commandLine, [&inputs](int number) {
         return ComPortName(number, inputs.settings);
       })) {
+  events.Add(shown);
   if (inputs.logFile != nullptr) {
-    events.Add(log.emplace(*inputs.logFile));
+    shown.Add(log.emplace(*inputs.logFile));
     log->ReportFailuresTo(std::cerr, inputs.commandLine.logFile);
   }
-  if (inputs.commandLine.events == kJsonEvents) events.Add(jsonEvents.emplace(std::cout));
+  // A station's runs that find no device are nobody's business but its
+  // own: the events and the report tell only those that reached one.
+  if (inputs.commandLine.events == kJsonEvents) shown.Add(jsonEvents.emplace(std::cout));
   if (inputs.reportFile != nullptr) {
     const ReportFormat format =
         inputs.commandLine.reportFormat == kCsvReport ? ReportFormat::kCsv : ReportFormat::kJson;
     report.emplace(*inputs.reportFile, format, std::cerr, inputs.commandLine.reportFile);
     const RunRecorder::Clocks clocks{[&host = line.host] { return host.TickCount(); },
                                      [] { return std::chrono::system_clock::now(); }};
-    events.Add(recorder.emplace(clocks, HostName(),
-                                [this](const RunRecord& record) { report->Append(record); }));
+    // Ungated, so that its phases are timed as they happen; a station's
+    // line is for a device only.
+    const bool station = inputs.commandLine.station;
+    events.Add(recorder.emplace(clocks, HostName(), [this, station](const RunRecord& record) {
+      if (!station || record.device) report->Append(record);
+    }));
   }
   events.Add(window);
   loader.SetClearStatusPanel([this] { events.Cleared(); });
@@ -90,6 +98,11 @@ Updater::Updater(const UpdaterInputs& inputs, UpdaterLine& line, Operator& answe
                              session.runChallenge, device, file, hashSeed, deviceLanguage,
                              fileLanguage);
   };
+  if (inputs.commandLine.station) {
+    station.emplace(shell, handler, shown,
+                    StationSettings{automation.port, StationCount(inputs.commandLine)},
+                    [this] { return DeviceAnswers(run); });
+  }
 }
 
 }  // namespace isp

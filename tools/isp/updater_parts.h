@@ -32,7 +32,9 @@
 #include "shell/end_request.h"
 #include "shell/program_handler.h"
 #include "shell/reporting_operator.h"
+#include "shell/run_event_gate.h"
 #include "shell/shell_context.h"
+#include "shell/station.h"
 #include "shell/window_state.h"
 #include "system_adapters.h"
 
@@ -74,12 +76,13 @@ class UpdaterLine {
 
 // The rest of the updater, made once the front end has its operator: the
 // run's events (with the status log of --log, the JSON lines of --events on
-// stdout and the report of --report; the front end adds its own consumers),
-// the operator as the run meets it (which tells the events each question
-// and its answer), the link with its run control, the package loader, the state
+// stdout and the report of --report; the front end adds its own consumers
+// to `shown`, which a station holds while its runs look for a device), the
+// operator as the run meets it (which tells the events each question and
+// its answer), the link with its run control, the package loader, the state
 // that runs share, the window state, the programming run with its
-// language-change permission, the shell, the Program handler and what the
-// command line asks of the start-up.
+// language-change permission, the shell, the Program handler, what the
+// command line asks of the start-up and, with --station, the station.
 class Updater {
  public:
   // `answering` is the front end's operator, which answers the questions.
@@ -88,6 +91,7 @@ class Updater {
   Updater& operator=(const Updater&) = delete;
 
   RunEventFanout events;
+  RunEventGate shown;
   std::optional<StatusLog> log;
   std::optional<JsonEventWriter> jsonEvents;
   std::optional<ReportFile> report;
@@ -106,6 +110,7 @@ class Updater {
   ShellContext shell;
   ProgramHandler handler;
   const Automation automation;
+  std::optional<Station> station;
 };
 
 }  // namespace isp

@@ -1,38 +1,17 @@
 // The updater in its window.
 #include <QApplication>
 
-#include "end_signals.h"
 #include "front_ends.h"
 #include "gui/window_parts.h"
-#include "shell/window_presenter.h"
 #include "shell/window_settings.h"
+#include "window_run.h"
 
 namespace isp {
 
 int RunWindowUpdater(const UpdaterInputs& inputs) {
   UpdaterLine line(inputs);
   WindowParts parts(line.ports, {NoticeSetting(inputs.settings), inputs.commandLine.yes});
-  Updater updater(inputs, line, parts.op);
-  // An automatic run's questions wait a bounded time for a click, then No;
-  // the run's events tell such a No as nobody's answer.
-  const auto questionLimit = [&updater]() -> std::optional<std::uint32_t> {
-    if (!updater.session.autoMode) return std::nullopt;
-    return updater.run.limits.questionWaitMs;
-  };
-  parts.op.SetQuestionLimit(questionLimit);
-  updater.op.SetQuestionLimit(questionLimit);
-  updater.events.Add(parts.panel);
-  WindowPresenter presenter(parts.window, parts.op, updater.shell, updater.handler);
-  parts.window.SetInput(&presenter);
-  line.host.beforeMessages = [&presenter] { presenter.Sync(); };
-  // The window has no terminal to hear a signal on: the signal wakes its
-  // event loop, idle or in the middle of a run, whose waits turn that loop.
-  const EndSignalWatch endSignals =
-      WatchEndSignals(line, [&presenter] { presenter.EndSignalled(); });
-  if (!presenter.StartUp(updater.automation)) QApplication::exec();
-  line.host.beforeMessages = nullptr;  // the line outlives the window
-  parts.window.SetInput(nullptr);
-  return Code(presenter.Result());
+  return RunInWindow(inputs, line, parts, [] { QApplication::exec(); });
 }
 
 }  // namespace isp

@@ -14,7 +14,14 @@ constexpr std::uint64_t kForever = std::numeric_limits<std::uint64_t>::max();
 }  // namespace
 
 DeviceWire::DeviceWire(SimulatedDevice& device, const LineFaults& faults, std::uint64_t startNs)
-    : device_(device), settings_(faults), faults_(faults), nowNs_(startNs) {}
+    : device_(&device), settings_(faults), faults_(faults), nowNs_(startNs) {}
+
+DeviceWire::DeviceWire(DeviceSeries& series, const LineFaults& faults, std::uint64_t startNs)
+    : device_(series.OnLine()),
+      series_(&series),
+      settings_(faults),
+      faults_(faults),
+      nowNs_(startNs) {}
 
 std::uint32_t DeviceWire::NowMs() const {
   return static_cast<std::uint32_t>(nowNs_ / kNsPerMs);
@@ -58,29 +65,42 @@ std::optional<std::uint64_t> DeviceWire::NextArrivalNs() const {
 }
 
 void DeviceWire::PowerCycle() {
-  device_.PowerOn(NowMs());
+  if (device_ == nullptr) return;
+  device_->PowerOn(NowMs());
   SendDeviceOutput();
 }
 
 void DeviceWire::RunServiceFunction() {
-  device_.RunServiceFunction(NowMs());
+  if (device_ == nullptr) return;
+  device_->RunServiceFunction(NowMs());
   SendDeviceOutput();
 }
 
 void DeviceWire::DeliverToDevice() {
   while (const auto c = toDevice_.TakeArrived(nowNs_)) {
-    device_.Receive(c->value, c->line, NowMs());
+    // Nobody on the line: the character is lost.
+    if (device_ == nullptr) continue;
+    device_->Receive(c->value, c->line, NowMs());
     SendDeviceOutput();
     WatchPort();
   }
 }
 
-void DeviceWire::TickDevice() {
-  device_.Tick(NowMs());
+void DeviceWire::FollowSeries() {
+  if (series_ == nullptr || !series_->Follow(NowMs(), fromTool_)) return;
+  device_ = series_->OnLine();
   SendDeviceOutput();
-  for (const PortGone& gone : device_.TakePortGone()) {
-    absences_.push_back(
-        {std::uint64_t{gone.atMs} * kNsPerMs, (std::uint64_t{gone.atMs} + gone.forMs) * kNsPerMs});
+}
+
+void DeviceWire::TickDevice() {
+  FollowSeries();
+  if (device_ != nullptr) {
+    device_->Tick(NowMs());
+    SendDeviceOutput();
+    for (const PortGone& gone : device_->TakePortGone()) {
+      absences_.push_back({std::uint64_t{gone.atMs} * kNsPerMs,
+                           (std::uint64_t{gone.atMs} + gone.forMs) * kNsPerMs});
+    }
   }
   WatchPort();
   if (PortPresent()) {
@@ -89,7 +109,8 @@ void DeviceWire::TickDevice() {
 }
 
 void DeviceWire::SendDeviceOutput() {
-  for (const WireByte& b : device_.TakeOutput()) {
+  if (device_ == nullptr) return;
+  for (const WireByte& b : device_->TakeOutput()) {
     ++fromDevice_;
     toTool_.Send(faults_.Pass(b.value, WireDirection::kToTool), b.line, nowNs_);
   }
@@ -103,7 +124,8 @@ void DeviceWire::CollectToolArrivals() {
 
 void DeviceWire::WatchPort() {
   const auto& vanishAfter = settings_.vanishAfterCommands;
-  if (vanishAfter && !vanished_ && device_.Loader().AcceptedCommands() >= *vanishAfter) {
+  if (vanishAfter && !vanished_ && device_ != nullptr &&
+      device_->Loader().AcceptedCommands() >= *vanishAfter) {
     vanished_ = true;
     absences_.push_back({nowNs_, kForever});
   }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "devsim/line/device_series.h"
 #include "devsim/line/line_faults.h"
 #include "devsim/line/simulated_device.h"
 #include "devsim/line/wire_pipe.h"
@@ -24,10 +25,14 @@ struct ToolArrival {
 // pseudo-terminal): characters take their time at the sender's settings, the
 // device hears them at its own and ticks every millisecond, its replies come
 // back the same way, and the line's faults act on the way. The port can be
-// absent: a USB module re-enumerating, or the vanishing-port fault.
+// absent: a USB module re-enumerating, or the vanishing-port fault. On a
+// wire to a series of devices the far end changes as the series swaps
+// them, and while the series has none on the line the tool's characters
+// reach nobody and nothing answers; the port stays.
 class DeviceWire {
  public:
   DeviceWire(SimulatedDevice& device, const LineFaults& faults, std::uint64_t startNs = 0);
+  DeviceWire(DeviceSeries& series, const LineFaults& faults, std::uint64_t startNs = 0);
 
   // Moves the wire and the device forward to `ns` (never back).
   void RunTo(std::uint64_t ns);
@@ -56,7 +61,10 @@ class DeviceWire {
     faults_.DamageLater(WireDirection::kToDevice, after);
   }
 
-  SimulatedDevice& Device() { return device_; }
+  // The device at the far end; on a wire to a series, only while one is on the line.
+  SimulatedDevice& Device() { return *device_; }
+  // The device on the line now, if any.
+  const SimulatedDevice* OnLine() const { return device_; }
   const FaultInjector& Faults() const { return faults_; }
   std::uint64_t CharactersFromTool() const { return fromTool_; }
   std::uint64_t CharactersFromDevice() const { return fromDevice_; }
@@ -75,7 +83,11 @@ class DeviceWire {
   void CollectToolArrivals();
   void WatchPort();
 
-  SimulatedDevice& device_;
+  // Follows the series, if the wire has one: the device on the line may change.
+  void FollowSeries();
+
+  SimulatedDevice* device_;
+  DeviceSeries* series_ = nullptr;
   LineFaults settings_;
   FaultInjector faults_;
   WirePipe toDevice_;

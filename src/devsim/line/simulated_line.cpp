@@ -12,6 +12,12 @@ SimulatedLine::SimulatedLine(LineClock& clock, SimulatedDevice& device, const Li
       wire_(device, faults, clock.Now() * kNsPerMs),
       portName_(std::move(portName)) {}
 
+SimulatedLine::SimulatedLine(LineClock& clock, DeviceSeries& series, const LineFaults& faults,
+                             std::string portName)
+    : clock_(clock),
+      wire_(series, faults, clock.Now() * kNsPerMs),
+      portName_(std::move(portName)) {}
+
 std::uint64_t SimulatedLine::ClockNs() const {
   return clock_.Now() * kNsPerMs;
 }

@@ -34,6 +34,9 @@ class SimulatedLine final : public SerialPort {
  public:
   SimulatedLine(LineClock& clock, SimulatedDevice& device, const LineFaults& faults = {},
                 std::string portName = "COM1");
+  // The same line to a series of devices, one after another.
+  SimulatedLine(LineClock& clock, DeviceSeries& series, const LineFaults& faults = {},
+                std::string portName = "COM1");
 
   // --- the test's hands on the device and the wire, at the clock's time ---
   void PowerCycle();

@@ -20,10 +20,19 @@ constexpr std::uint64_t kLongestSleepNs = 2 * kNsPerMs;
 }  // namespace
 
 PtyLine::PtyLine(SimulatedDevice& device, const LineFaults& faults, std::string linkPath)
-    : device_(device),
-      wire_(device, faults),
+    : wire_(device, faults),
       linkPath_(std::move(linkPath)),
       start_(std::chrono::steady_clock::now()) {}
+
+PtyLine::PtyLine(DeviceSeries& series, const LineFaults& faults, std::string linkPath)
+    : wire_(series, faults),
+      linkPath_(std::move(linkPath)),
+      start_(std::chrono::steady_clock::now()) {}
+
+bool PtyLine::DeviceListensAt(std::uint32_t baud) const {
+  const SimulatedDevice* device = wire_.OnLine();
+  return device != nullptr && device->ListensAt(baud);
+}
 
 std::uint64_t PtyLine::NowNs() const {
   const auto elapsed = std::chrono::steady_clock::now() - start_;
@@ -77,7 +86,7 @@ std::uint32_t PtyLine::SpeedOfBatch(std::uint32_t speedNow) const {
   // closed port (no speed, or the settings put back at close) did not write.
   if (speedNow == quietSpeed_ || quietSpeed_ == 0) return speedNow;
   if (speedNow == 0) return quietSpeed_;
-  return device_.ListensAt(quietSpeed_) && !device_.ListensAt(speedNow) ? quietSpeed_ : speedNow;
+  return DeviceListensAt(quietSpeed_) && !DeviceListensAt(speedNow) ? quietSpeed_ : speedNow;
 }
 
 void PtyLine::HearTool() {
@@ -86,7 +95,8 @@ void PtyLine::HearTool() {
   if (n == 0) return;
   const std::uint32_t speed = SpeedOfBatch(terminal_.ToolSpeed());
   if (speed == 0) return;
-  const LineSetting sent{speed, device_.ParityAt(speed)};
+  const SimulatedDevice* device = wire_.OnLine();
+  const LineSetting sent{speed, device != nullptr ? device->ParityAt(speed) : Parity::kNone};
   wire_.RunTo(NowNs());
   for (std::size_t i = 0; i < n; ++i) wire_.ToolSends(buffer[i], sent);
 }

@@ -34,6 +34,8 @@ namespace isp::devsim {
 class PtyLine {
  public:
   PtyLine(SimulatedDevice& device, const LineFaults& faults, std::string linkPath);
+  // The same for a series of devices, one after another on the line.
+  PtyLine(DeviceSeries& series, const LineFaults& faults, std::string linkPath);
 
   // Creates the pseudo-terminal and the link; false with a message on failure.
   bool Open(std::string& error);
@@ -54,8 +56,10 @@ class PtyLine {
   bool FollowPort(std::string& error);
   void NoteQuietSpeed();
   std::uint32_t SpeedOfBatch(std::uint32_t speedNow) const;
+  // Whether the device on the line listens at `baud`; nobody listens on an
+  // empty line.
+  bool DeviceListensAt(std::uint32_t baud) const;
 
-  SimulatedDevice& device_;
   DeviceWire wire_;
   std::string linkPath_;
   PseudoTerminal terminal_;
