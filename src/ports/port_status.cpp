@@ -29,7 +29,10 @@ std::string TrimmedRight(const std::string& text) {
 std::string PortStatus::Line() const {
   std::string line = port + ":";
   if (exitCode) {
-    return line + " ended " + std::to_string(*exitCode) + (meaning.empty() ? "" : ", " + meaning);
+    line += " ended " + std::to_string(*exitCode);
+    // A station's updater ran once per device.
+    if (runsEnded > 1) return line + " after " + std::to_string(runsEnded) + " runs";
+    return meaning.empty() ? line : line + ", " + meaning;
   }
   if (!stepBegun) return line + " starting";
   if (!stepText.empty()) line += " " + TrimmedRight(stepText);

@@ -58,6 +58,11 @@ TEST(PortStatus, FollowsStepsOutcomesProgressAndRunEnds) {
   EXPECT_EQ(status.lastRunExit, 6);
   status.exitCode = 6;
   EXPECT_EQ(status.Line(), "/dev/ttyUSB1: ended 6, written");
+  // A station's updater ends after many runs: its last run's meaning is not
+  // the station's.
+  EXPECT_FALSE(TakeEventLine(
+      status, R"({"schema":1,"event":"run_ended","port":"p","exit_code":5,"meaning":"same"})"));
+  EXPECT_EQ(status.Line(), "/dev/ttyUSB1: ended 6 after 2 runs");
 }
 
 TEST(WorstExitCode, ADeviceLeftNotCompletedOutweighsEveryOtherRunOutcome) {
