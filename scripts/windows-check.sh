@@ -92,7 +92,7 @@ check_flash() {
   cmp -s "$flash" "$work/keypad.img" || fail "the keypad's flash differs from the program carried"
   step "the keypad's flash (isp-devsim --dump) equals the program carried"
 }
-trap 'stop_simulator; wineserver -k 2>/dev/null || true' EXIT
+trap 'stop_simulator; isp_stop_process "${second:-}"; wineserver -k 2>/dev/null || true' EXIT
 
 # Runs a Windows program of the check, output to a file; its exit code.
 run() {
@@ -144,6 +144,26 @@ reports = [json.loads(line) for line in open(sys.argv[2], encoding="utf-8")]
 assert len(reports) == 1 and reports[0]["exit_code"] == 5 and reports[0]["port"] == "COM5", reports
 PYTHON
 step "  $(wc -l <"$events") event lines parse as JSON; the report holds the run's line"
+
+# Two ports in one command: a second keypad, with the older program, on
+# COM6, beside the one on COM5 that holds the program already. Each port's
+# updater is a child process of the command; the exit code is the worse of
+# theirs (5 beside 6).
+port2="$(cd "$work" && pwd)/keypad2-port"
+flash2="$work/keypad2-flash.bin"
+second=""
+rm -f "$flash2"
+isp_start_device second "$port2" "$work/isp-devsim.log" "$devsim" --type 1 \
+  --image "$work/keypad-old.img" --dump "$flash2" || fail "the second isp-devsim did not start"
+ln -sfn "$port2" "$WINEPREFIX/dosdevices/com6"
+code=$(run "$work/two-ports.txt" "$work/upd.exe" --console --port COM5 --port COM6 FULLAUTO)
+expect_code "upd.exe --console --port COM5 --port COM6 FULLAUTO" 5 "$code" "$work/two-ports.txt"
+for ended in "COM5: ended 5" "COM6: ended 6"; do
+  grep -q "$ended" "$work/two-ports.txt" || { cat "$work/two-ports.txt" >&2; fail "no \"$ended\""; }
+done
+isp_stop_process "$second"
+cmp -s "$flash2" "$work/keypad.img" || fail "the second keypad's flash differs from the program"
+step "  COM5 ended 5 and COM6 ended 6, whose keypad's flash equals the program carried"
 
 # A log that names a device is refused before anything is opened or written:
 # COM5 is the keypad's own line.

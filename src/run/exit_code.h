@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <iterator>
 #include <ostream>
 #include <string_view>
 
@@ -46,6 +48,31 @@ constexpr std::string_view Meaning(ExitCode code) {
   if (code == ExitCode::kUsageError) return "a command line or file that cannot be used";
   const int n = Code(code);
   return n >= 0 && n < static_cast<int>(kRunOutcomes.size()) ? kRunOutcomes[n] : "unknown";
+}
+
+// The outcomes from best to worst, by what they leave in the devices: a
+// station, and a command on several ports, end with the worst of theirs.
+// "The same" ranks below "written": 6 says that every device was written
+// and verified, which one device that already held the program makes
+// untrue, while 5 (the device holds this program) stays true of every
+// device. No run at all says nothing of a device. A device that was never
+// written (3) still runs the program it had; the port that did not open and
+// the missing program reach no device either. One left half written (4) may
+// run none, so it is the worst outcome of a run; a command line that cannot
+// be used ran nothing it asked for.
+inline constexpr ExitCode kOutcomesBestFirst[] = {
+    ExitCode::kWritten,    ExitCode::kSame,      ExitCode::kNoRun,        ExitCode::kNothingWritten,
+    ExitCode::kPortFailed, ExitCode::kNoProgram, ExitCode::kNotCompleted, ExitCode::kUsageError,
+};
+
+// The worse of two outcomes; a code outside the order counts as the worst.
+constexpr ExitCode WorseOutcome(ExitCode a, ExitCode b) {
+  const auto rank = [](ExitCode code) {
+    std::size_t at = 0;
+    while (at < std::size(kOutcomesBestFirst) && kOutcomesBestFirst[at] != code) ++at;
+    return at;
+  };
+  return rank(b) > rank(a) ? b : a;
 }
 
 inline std::ostream& operator<<(std::ostream& out, ExitCode code) {

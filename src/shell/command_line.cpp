@@ -107,8 +107,19 @@ std::string ReadOption(const std::vector<std::string>& arguments, std::size_t& i
     if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
       return name + " needs a " + std::string(option.what);
     }
+    const std::string& value = arguments[++i];
+    if (option.value == &CommandLine::port) {
+      // Several ports run side by side; one port twice would be two
+      // updaters on one line.
+      if (std::find(line.ports.begin(), line.ports.end(), value) != line.ports.end()) {
+        return "the port " + value + " is given twice";
+      }
+      line.ports.push_back(value);
+      if (line.port.empty()) line.port = value;
+      return {};
+    }
     if (!(line.*option.value).empty()) return name + " is given twice";
-    line.*option.value = arguments[++i];
+    line.*option.value = value;
     return ValueProblem(option, line.*option.value);
   }
   return "unknown option " + name;
@@ -160,6 +171,7 @@ std::optional<std::uint32_t> StationCount(const CommandLine& commandLine) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
+  line.arguments = arguments;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (std::find(kHelpWords.begin(), kHelpWords.end(), arguments[i]) != kHelpWords.end()) {
       line.options.push_back(arguments[i]);
@@ -181,6 +193,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     line.error = "--report-format needs --report FILE";
   }
   if (line.error.empty() && line.port.empty()) line.error = KeywordWithoutPort(line.words);
+  if (line.error.empty() && line.ports.size() > 1 && !line.console && !line.list && !line.help) {
+    line.error = "several ports are updated on the console only: add --console";
+  }
   if (line.error.empty()) line.error = StationWithoutItsPort(line);
   return line;
 }
@@ -238,7 +253,10 @@ std::string UsageText() {
          "  OVERWRITE            test mode: override the program's device type\n"
          "  --console            the terminal front end\n"
          "  --port NAME          the port of the run, a system name or a device path;\n"
-         "                       stands in for N (--port /dev/ttyUSB0 FULLAUTO)\n"
+         "                       stands in for N (--port /dev/ttyUSB0 FULLAUTO); given\n"
+         "                       more than once (with --console), one updater runs on\n"
+         "                       each port at once, unattended, and the exit code is\n"
+         "                       the worst of theirs\n"
          "  --yes                answer Yes to every question\n"
          "  --trace              print every byte on the wire with its time and direction\n"
          "                       to the error stream\n"

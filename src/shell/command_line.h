@@ -18,11 +18,15 @@ inline constexpr int kUsageError = Code(ExitCode::kUsageError);
 // and the words of the production command line ("5 FULLAUTO", "RST", ...),
 // which scripts rely on and which our options leave untouched.
 struct CommandLine {
+  std::vector<std::string> arguments;  // as given, in order
   std::vector<std::string> words;    // every argument that is not an option, in order
   std::vector<std::string> options;  // the options given, in order, without their values
 
   bool console = false;      // --console: the terminal front end
   std::string port;          // --port NAME: the port of the run, a system name or device path
+  // Every --port, in order: with more than one (console only), one updater
+  // runs on each of them at once.
+  std::vector<std::string> ports;
   bool yes = false;          // --yes: Yes to every question
   bool trace = false;        // --trace: every byte on the wire, to the error stream
   std::string logFile;       // --log FILE: status lines appended with time stamps

@@ -48,4 +48,24 @@ void RunEventGate::RunEnded(ExitCode exitCode) {
   Pass([exitCode](RunEvents& to) { to.RunEnded(exitCode); });
 }
 
+void RunEventGate::ProgramLoaded(const ProgramFacts& program) {
+  Pass([program](RunEvents& to) { to.ProgramLoaded(program); });
+}
+
+void RunEventGate::DeviceIdentified(const DeviceFacts& device) {
+  Pass([device](RunEvents& to) { to.DeviceIdentified(device); });
+}
+
+void RunEventGate::DecisionTaken(RunDecision decision) {
+  Pass([decision](RunEvents& to) { to.DecisionTaken(decision); });
+}
+
+void RunEventGate::QuestionAnswered(const AnsweredQuestion& question) {
+  Pass([question](RunEvents& to) { to.QuestionAnswered(question); });
+}
+
+void RunEventGate::RunTallied(const RunTally& tally) {
+  Pass([tally](RunEvents& to) { to.RunTallied(tally); });
+}
+
 }  // namespace isp

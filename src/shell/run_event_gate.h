@@ -38,6 +38,11 @@ class RunEventGate final : public RunEvents {
   // Opens the gate: the run works on a device.
   void LoaderReached() override;
   void RunEnded(ExitCode exitCode) override;
+  void ProgramLoaded(const ProgramFacts& program) override;
+  void DeviceIdentified(const DeviceFacts& device) override;
+  void DecisionTaken(RunDecision decision) override;
+  void QuestionAnswered(const AnsweredQuestion& question) override;
+  void RunTallied(const RunTally& tally) override;
 
  private:
   using Event = std::function<void(RunEvents&)>;

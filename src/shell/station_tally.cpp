@@ -12,11 +12,6 @@ namespace {
 constexpr std::uint64_t kMsPerHour = 3'600'000;
 constexpr double kMsPerSecond = 1000.0;
 
-std::size_t Rank(ExitCode code) {
-  const auto* at = std::find(std::begin(kOutcomesBestFirst), std::end(kOutcomesBestFirst), code);
-  return static_cast<std::size_t>(std::distance(std::begin(kOutcomesBestFirst), at));
-}
-
 // The counts of a summary, in the order of the outcomes from best to worst.
 struct CountWords {
   ExitCode outcome;
@@ -40,10 +35,6 @@ std::string OneDecimal(double value) {
 }
 
 }  // namespace
-
-ExitCode WorseOutcome(ExitCode a, ExitCode b) {
-  return Rank(b) > Rank(a) ? b : a;
-}
 
 int StationTally::CountOf(ExitCode outcome) const {
   return static_cast<int>(

@@ -17,22 +17,6 @@ struct StationDevice {
   std::uint32_t durationMs = 0;                  // from the run's start to its end
 };
 
-// The outcomes from best to worst, by what they leave in the devices. A
-// station ends with the worst of its devices' outcomes. "The same" ranks
-// below "written": 6 says that every device was written and verified,
-// which one device that already held the program makes untrue, while 5
-// (the device holds this program) stays true of every device. A device
-// that was never written (3) still runs the program it had; one left half
-// written (4) may run none, so it is the worst of all. The port that did
-// not open and the missing program end a station before any device.
-inline constexpr ExitCode kOutcomesBestFirst[] = {
-    ExitCode::kWritten,    ExitCode::kSame,      ExitCode::kNothingWritten,
-    ExitCode::kPortFailed, ExitCode::kNoProgram, ExitCode::kNotCompleted,
-};
-
-// The worse of two outcomes; a code outside the order counts as the worst.
-ExitCode WorseOutcome(ExitCode a, ExitCode b);
-
 // The devices a station has counted, and what they add up to.
 class StationTally {
  public:

@@ -70,7 +70,9 @@ TEST(CommandLine, MisusedOptions) {
       {"--port"},
       {"--log"},
       {"--settings", ""},
+      // Several ports run on the console only, and each port once.
       {"--port", "a", "--port", "b"},
+      {"--console", "--port", "a", "--port", "a"},
       {"--consol"},
       {"--"},
       {"--events"},
@@ -99,6 +101,15 @@ TEST(CommandLine, MisusedOptions) {
   EXPECT_EQ(ParseCommandLine({"--port", "COM5", "FULLAUTO"}).error, "");
   EXPECT_EQ(ParseCommandLine({"0x0A", "fullauto"}).error, "");
   EXPECT_NE(ParseCommandLine({"257", "FULLAUTO"}).error.find("257"), std::string::npos);
+}
+
+TEST(CommandLine, SeveralPortsOnTheConsoleKeepTheirOrder) {
+  const Words arguments = {"--console", "--port", "/dev/pts/3", "--port", "COM2", "FULLAUTO"};
+  const CommandLine line = ParseCommandLine(arguments);
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.ports, (Words{"/dev/pts/3", "COM2"}));
+  EXPECT_EQ(line.port, "/dev/pts/3");
+  EXPECT_EQ(line.arguments, arguments);
 }
 
 std::string ComName(int n) {

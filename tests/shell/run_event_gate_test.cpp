@@ -18,13 +18,29 @@ void LookingRun(RunEvents& events) {
   events.Progress(40, 100);
 }
 
+// The facts a run learns on its way, as a run that reached a device tells them.
+void FactsOfARun(RunEvents& events) {
+  events.ProgramLoaded({1, "1.06 keypad", 1, "LCD keypad"});
+  events.DeviceIdentified({1, "LCD keypad", "1.06", "1.05 keypad"});
+  events.DecisionTaken(RunDecision::kWrite);
+  events.QuestionAnswered({QuestionKind::kConfirmation, "Continue ?", "yes", Answerer::kYesOption});
+  events.RunTallied({4096, 2});
+}
+
+// Every kind of event goes through, the facts of a run as well.
 TEST(RunEventGate, OpenPassesEverythingAtOnce) {
   RunEventGate gate;
   testkit::RecordingEvents behind;
   gate.Add(behind);
   LookingRun(gate);
   gate.Outcome(Verdict::kOk, "ok");
+  FactsOfARun(gate);
   gate.RunEnded(ExitCode::kWritten);
+  EXPECT_EQ(behind.programs.size(), 1u);
+  EXPECT_EQ(behind.devices.size(), 1u);
+  EXPECT_EQ(behind.decisions, std::vector<RunDecision>{RunDecision::kWrite});
+  EXPECT_EQ(behind.answered.size(), 1u);
+  EXPECT_EQ(behind.tallies.size(), 1u);
   EXPECT_EQ(behind.cleared, 1);
   EXPECT_EQ(behind.ports, std::vector<std::string>{"COM3"});
   EXPECT_EQ(behind.Words(), std::vector<std::string>{"ok"});
@@ -43,10 +59,13 @@ TEST(RunEventGate, HoldsUntilTheLoaderAnswers) {
 
   gate.Hold();
   LookingRun(gate);
+  FactsOfARun(gate);
   gate.Outcome(Verdict::kNone, "?");
   gate.RunEnded(ExitCode::kNothingWritten);
   gate.Drop();
   EXPECT_TRUE(behind.lines.empty());
+  EXPECT_TRUE(behind.programs.empty());
+  EXPECT_TRUE(behind.tallies.empty());
   EXPECT_EQ(behind.cleared, 0);
   EXPECT_TRUE(behind.exitCodes.empty());
 

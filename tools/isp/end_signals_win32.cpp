@@ -2,10 +2,13 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cwchar>
 #include <utility>
 
 #include "end_signals.h"
 #include "updater_parts.h"
+#include "win32/win32_child_processes.h"
 
 namespace isp {
 
@@ -29,11 +32,32 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
   return TRUE;
 }
 
+// The parent of several ports' updaters asks one to end through an event
+// it handed down, since the child has no console of its own to be sent
+// Ctrl+C on. Its setting is taken as Ctrl+C.
+void CALLBACK OnParentEndRequest(void*, BOOLEAN) {
+  OnConsoleControl(CTRL_C_EVENT);
+}
+
+void WatchParentEndEvent() {
+  wchar_t value[32] = {};
+  const DWORD length = GetEnvironmentVariableW(Win32ChildProcesses::kEndEventVariable, value, 32);
+  if (length == 0 || length >= 32) return;
+  const auto handle =
+      reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::wcstoull(value, nullptr, 10)));
+  // Not handed on to this updater's own children, if it has any.
+  SetEnvironmentVariableW(Win32ChildProcesses::kEndEventVariable, nullptr);
+  HANDLE wait = nullptr;
+  RegisterWaitForSingleObject(&wait, handle, OnParentEndRequest, nullptr, INFINITE,
+                              WT_EXECUTEDEFAULT);
+}
+
 }  // namespace
 
 void CatchEndSignals() {
   if (wakeEvent.load() == nullptr) wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+  WatchParentEndEvent();
 }
 
 void EndQuestionsOnEndSignal() {

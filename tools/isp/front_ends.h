@@ -11,6 +11,8 @@ namespace isp {
 // returns the exit code.
 int RunWindowUpdater(const UpdaterInputs& inputs);   // the window (Qt, or Win32 on Windows)
 int RunConsoleUpdater(const UpdaterInputs& inputs);  // --console: the terminal
+// Several --port: one console updater per port, each a child process, at once.
+int RunPortsUpdater(const UpdaterInputs& inputs);
 
 using FrontEnd = int (*)(const UpdaterInputs& inputs);
 

@@ -77,6 +77,7 @@ int StartUpdater(const std::string& executablePath, const CommandLine& commandLi
     inputs.reportFile = reportFile.get();
   }
   CatchEndSignals();
+  if (commandLine.ports.size() > 1) return RunPortsUpdater(inputs);
   return frontEnd(inputs);
 }
 
