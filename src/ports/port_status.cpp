@@ -53,7 +53,8 @@ bool TakeEventLine(PortStatus& status, std::string_view line) {
     status.stepText = TextOf(event, "text");
     status.word.clear();
     status.percent = -1;
-    return true;
+    // A line without a text of its own (the result) shows with its word.
+    return !status.stepText.empty();
   }
   if (name == "outcome") {
     status.word = TextOf(event, "word");

@@ -13,12 +13,11 @@ namespace isp {
 // What a run and the link report while they work, in order, as facts rather
 // than drawing: a step begins (its kind and text), an outcome (its verdict
 // and word), progress (done of total), the panel starts afresh, the port,
-// the device's loader reached, the end with its exit code; and the facts a run learns on its way (the
-// program it loads, the device, its decision, each question and its answer,
-// its tally). The status panel model, the console, the log, the run events
-// of --events, the report and the tests each consume the same events;
-// nobody reads the run's own state to draw it. The link's routines see the
-// narrower StatusLines half.
+// the device's loader reached, the end with its exit code; and the facts a run learns on its way
+// (the program it loads, the device, its decision, each question and its answer, its tally). The
+// status panel model, the console, the log, the run events of --events, the report and the tests
+// each consume the same events; nobody reads the run's own state to draw it. The link's routines
+// see the narrower StatusLines half.
 class RunEvents : public StatusLines {
  public:
   // The panel starts afresh (a program is being loaded).

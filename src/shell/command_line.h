@@ -19,11 +19,11 @@ inline constexpr int kUsageError = Code(ExitCode::kUsageError);
 // which scripts rely on and which our options leave untouched.
 struct CommandLine {
   std::vector<std::string> arguments;  // as given, in order
-  std::vector<std::string> words;    // every argument that is not an option, in order
-  std::vector<std::string> options;  // the options given, in order, without their values
+  std::vector<std::string> words;      // every argument that is not an option, in order
+  std::vector<std::string> options;    // the options given, in order, without their values
 
-  bool console = false;      // --console: the terminal front end
-  std::string port;          // --port NAME: the port of the run, a system name or device path
+  bool console = false;  // --console: the terminal front end
+  std::string port;      // --port NAME: the port of the run, a system name or device path
   // Every --port, in order: with more than one (console only), one updater
   // runs on each of them at once.
   std::vector<std::string> ports;

@@ -46,7 +46,7 @@ TEST(PortStatus, FollowsStepsOutcomesProgressAndRunEnds) {
     EXPECT_EQ(status.Line(), c.shown) << c.line;
   }
   // A result line has no text of its own, and words come padded.
-  EXPECT_TRUE(
+  EXPECT_FALSE(
       TakeEventLine(status, R"({"schema":1,"event":"step","port":"p","kind":"result","text":""})"));
   EXPECT_TRUE(TakeEventLine(
       status,

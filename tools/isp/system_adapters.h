@@ -3,15 +3,15 @@
 // The adapters through which the updater meets the system it runs on: the
 // Windows API on Windows, Qt elsewhere (and POSIX for child processes).
 #ifdef _WIN32
+#include "win32/win32_child_processes.h"
 #include "win32/win32_host.h"
 #include "win32/win32_serial_port.h"
-#include "win32/win32_child_processes.h"
 #include "win32/winsock_tcp_client.h"
 #else
-#include "posix_child_processes.h"
 #include "platform/qt_host.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_tcp_client.h"
+#include "posix_child_processes.h"
 #endif
 
 namespace isp {
