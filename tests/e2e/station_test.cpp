@@ -84,8 +84,10 @@ TEST_F(Station, ConsoleCountsFiveDevicesOnce) {
   const std::vector<std::string> held = {older_, newer_, older_, newer_, older_};
   const auto devsim = StartDevices(held);
 
+  const std::string report = dir_.File("report.jsonl");
   const std::string run = "timeout " + std::to_string(kStationLimitMs / 1000) + " " + updater_ +
-                          " --console --station --count 5 --port " + port_ + " </dev/null";
+                          " --console --station --count 5 --report " + report + " --port " + port_ +
+                          " </dev/null";
   const CommandResult station = RunCommand(run, dir_);
   // Written, the same, written, the same, written: the worst is "the same".
   EXPECT_EQ(station.exitCode, 5) << station.out;
@@ -108,6 +110,18 @@ TEST_F(Station, ConsoleCountsFiveDevicesOnce) {
   // Written once each, without a terminal.
   EXPECT_EQ(Occurrences(out, "Station: waiting for the next device\n"), 5) << out;
   EXPECT_NE(out.find("Exit code 5: "), std::string::npos) << out;
+  // A report line for every device, and none for the looks in vain: the
+  // outcomes in the devices' order.
+  std::vector<std::string> lines;
+  for (const std::string& line : Lines(ReadText(report))) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 5u) << ReadText(report);
+  const int outcomes[] = {6, 5, 6, 5, 6};
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    EXPECT_NE(lines[n].find("\"exit_code\":" + std::to_string(outcomes[n])), std::string::npos)
+        << lines[n];
+  }
 
   ASSERT_EQ(devsim->Stop(SIGINT, kStopMs), 0) << devsim->Errors();
   ExpectFlashes(held, held.size());
