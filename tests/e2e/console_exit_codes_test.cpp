@@ -125,7 +125,8 @@ TEST_F(ConsoleExitCodes, CommandLinesThatCannotBeUsed) {
   } cases[] = {
       {"--bogus", false},
       {"--port", false},
-      {"--port a --port b", false},
+      // Several ports run on the console, but not one port twice.
+      {"--port a --port a", false},
       {"--bogus 5 FULLAUTO", true},
       {"--port /dev/ttyS0 5 FULLAUTO", true},
       {"--log " + dir_.File("no-such-dir") + "/run.log 5 FULLAUTO", true},
